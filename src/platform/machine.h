@@ -1,0 +1,69 @@
+// The emulated PC: 1 MiB of real-mode memory with the BIOS data area and text video memory,
+// the I/O ports the toolkit programs (CRT controller, timer channel 2, port 61h), the timer
+// tick counter and the host front end that stands behind the screen and the keyboard.
+//
+// Invariants:
+//  1. All memory access is bounds-checked against the 1 MiB array; a read outside gives 0FFh,
+//     a write outside is dropped (as on a bus with nothing there).
+//  2. The tick counter at 0040:006C follows the host clock; it is brought up to date at every
+//     service call and every halt, never by a second copy.
+//  3. Waiting (for a key, for a tick) never spins: cpu_halt() hands control to the host, which
+//     sleeps until the next tick or key (or, in tests, advances a virtual clock).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class Host;
+
+namespace machine {
+
+constexpr uint32_t kMemorySize = 1u << 20;
+constexpr uint32_t kColourVideo = 0xB8000;  // segment B800h
+constexpr uint32_t kMonoVideo = 0xB0000;    // segment B000h
+
+enum class Adapter { Vga, Monochrome };
+
+constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
+    return (static_cast<uint32_t>(segment) << 4) + offset;
+}
+
+// A fresh machine: memory cleared, BIOS data area set up for the adapter (VGA in mode 3, or a
+// monochrome adapter in mode 7), keyboard ring empty, ticks from the host clock. The host may be
+// null until a front end is attached (then waits return at once).
+void machine_reset(Adapter adapter, Host* host);
+Host* machine_host();
+void machine_set_host(Host* host);
+
+uint8_t peek_byte(uint32_t address);
+uint16_t peek_word(uint32_t address);
+uint32_t peek_dword(uint32_t address);
+void poke_byte(uint32_t address, uint8_t value);
+void poke_word(uint32_t address, uint16_t value);
+void poke_dword(uint32_t address, uint32_t value);
+// Block moves within machine memory and between it and the program's own data. A range that
+// does not lie wholly inside the 1 MiB is refused: false, nothing copied.
+bool read_block(uint32_t address, void* destination, size_t count);
+bool write_block(uint32_t address, const void* source, size_t count);
+// Direct view of machine memory for the front ends (painter, tests): count bytes from address,
+// or null when the range is not wholly inside memory.
+const uint8_t* memory_view(uint32_t address, size_t count);
+
+uint8_t port_in(uint16_t port);
+void port_out(uint16_t port, uint8_t value);
+
+// The CRT controller registers the front end shows: cursor start/end (0Ah/0Bh) and cursor
+// location (0Eh/0Fh), as last programmed.
+uint8_t crtc_register(uint8_t index);
+
+void cpu_cli();
+void cpu_sti();
+// Waits for the next interrupt: the next timer tick or keystroke. The host sleeps meanwhile.
+void cpu_halt();
+
+// Brings the BIOS tick count up to date with the host clock. Called by every service entry.
+void update_ticks();
+
+// Speaker state from ports 42h/43h/61h: the frequency sounding now, 0 when silent.
+int speaker_frequency();
+
+}  // namespace machine

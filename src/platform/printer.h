@@ -1,0 +1,27 @@
+// The parallel printer ports LPT1-LPT3. Port 0 goes to the target named by PENROSTER_PRINTER:
+// a file path (bytes appended as sent) or "|command" (each job piped to the command through
+// /bin/sh, the bytes on its standard input only). Unset: LPT1.PRN in the program's directory.
+// Ports 1 and 2 exist and are off line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace machine {
+
+constexpr uint8_t kPrinterReady = 0x90;     // not busy, selected
+constexpr uint8_t kPrinterTimeout = 0x01;
+constexpr uint8_t kPrinterIoError = 0x08;
+constexpr uint8_t kPrinterOutOfPaper = 0x20;
+
+// Sets port 0's target ("" = LPT1.PRN in the home directory).
+void printer_configure(const std::string& target);
+// INT 17h 00h: sends one byte; returns the status byte.
+uint8_t printer_send(int port, uint8_t byte);
+// INT 17h 02h: the status byte.
+uint8_t printer_query(int port);
+// The printer has gone quiet while the program waits for a key: a piped job ends here.
+void printer_idle();
+// At exit: ends a piped job, closes the file.
+void printer_shutdown();
+
+}  // namespace machine

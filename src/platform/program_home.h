@@ -1,0 +1,12 @@
+// The program's own directory on the host, which the platform hands the program as its DOS
+// path: PENROSTER_HOME when set; else the executable's directory when argv[0] holds a "/";
+// else $XDG_DATA_HOME/penroster (default ~/.local/share/penroster), created on first use.
+#pragma once
+#include <string>
+
+namespace machine {
+// Returns the directory (created when missing), or "" with a message in `error`.
+std::string program_home(const char* argv0, std::string& error);
+// The program's DOS path as argv[0] carries it: the program file in the root of drive C:.
+constexpr const char* kDosProgramPath = "C:\\PENROSTR.EXE";
+}  // namespace machine

@@ -1,0 +1,3 @@
+# Sources of platform/, relative to src/.
+target_sources(penroster_platform PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of settings/, relative to src/.
+target_sources(penroster_program PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of transfer/, relative to src/.
+target_sources(penroster_program PRIVATE
+)

@@ -1,0 +1,36 @@
+// The field input engine: all typing in the program goes through it.
+#pragma once
+
+// Field kinds.
+constexpr int kFieldAny = -1;      // prompt lines, the ad line: codes 1-255
+constexpr int kFieldText = 0;      // plain text fields, memo lines: codes 32-127
+constexpr int kFieldPicture = 1;   // picture fields of the forms
+constexpr int kFieldNumber = 2;    // numbers (number_input)
+
+int field_input(int length, char* text, int start_empty, int beep, int end_when_full,
+                int upper_case, int extra_key, int kind, const char* picture);
+int number_input(int length, int& value, int start_empty, int beep, int extra_key,
+                 int end_when_full);
+int yes_no_input(int& value, int beep, int foreground, int background, int extra_key);
+int picture_print(const char* picture, int foreground, int background, const char* format,
+                  const char* value);
+int field_key();
+int yes_no_key();
+
+// The commands the key reader hands function keys to. Each takes the key code and returns the
+// key the engine then sees (0 for a refused key). The record form and the memo editor fill
+// these; a null entry leaves the key unchanged, except f3/f4/f5/f7, which outside a form field
+// are refused with a beep.
+using KeyCommand = int (*)(int key);
+struct FieldCommands {
+    KeyCommand help = nullptr;         // F1
+    KeyCommand save = nullptr;         // F2, Alt+S, Alt+W (memo)
+    KeyCommand f3 = nullptr;           // F3, Alt+C
+    KeyCommand f4 = nullptr;           // F4, Alt+P
+    KeyCommand f5 = nullptr;           // F5, Alt+L
+    KeyCommand f7 = nullptr;           // F7
+    KeyCommand quit = nullptr;         // F10, Alt+Q, Alt+X, Escape
+    KeyCommand delete_line = nullptr;  // Alt+D, Ctrl+Y (memo)
+    KeyCommand insert_line = nullptr;  // Alt+I, Ctrl+N (memo)
+};
+FieldCommands& field_commands();

@@ -1,0 +1,9 @@
+// The program's heap for windows, menus and lists. Allocation failure is reported as null, as
+// the callers expect; tests can make a later allocation fail.
+#pragma once
+#include <cstddef>
+
+void* heap_alloc(size_t bytes);  // zeroed; null when the heap is exhausted
+void heap_free(void* block);
+// Test seam: the n-th allocation from now (1 = the next) fails; 0 turns failures off.
+void heap_fail_after(int n);

@@ -1,0 +1,15 @@
+// Printer services through the BIOS printer service (INT 17h).
+#pragma once
+
+constexpr int kPrinterNotReady = 0x29;  // time-out, I/O error, out of paper
+
+int printer_char(int port, int character);
+int printer_status(int port);
+void printer_string(const char* text);
+void printer_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void printer_cr();
+void printer_lf();
+void printer_backspace();
+void printer_tab();
+void double_strike_on();
+void double_strike_off();

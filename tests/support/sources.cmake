@@ -1,0 +1,3 @@
+# Sources of the test support library, relative to tests/.
+target_sources(penroster_test_support PRIVATE
+)
