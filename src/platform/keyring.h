@@ -15,3 +15,15 @@ bool keyring_pop(uint16_t& key);
 bool keyring_peek(uint16_t& key);
 int keyring_count();
 }  // namespace machine
+
+namespace machine {
+// Blocks until a keystroke is in the ring and removes it: the BIOS keyboard service's wait.
+// Before sleeping it runs the key-wait hooks (the printer ends a quiet job, the keyed store
+// releases its read snapshots). With no host attached and an empty ring it ends the run.
+uint16_t keyboard_wait_key();
+// Registers a function run each time the program starts waiting for a key. Hooks are wiring,
+// not state: machine_reset keeps them.
+void add_key_wait_hook(void (*hook)());
+// Runs the key-wait hooks (also when the program idles polling for a key).
+void run_key_wait_hooks();
+}  // namespace machine

@@ -60,10 +60,19 @@ void cpu_sti();
 // Waits for the next interrupt: the next timer tick or keystroke. The host sleeps meanwhile.
 void cpu_halt();
 
+// Sets the BIOS tick count (ticks since midnight) the clock starts from; the terminal sets it
+// from the local time of day, tests leave it at 0.
+void set_tick_base(uint64_t ticks_since_midnight);
+
 // Brings the BIOS tick count up to date with the host clock. Called by every service entry.
 void update_ticks();
 
 // Speaker state from ports 42h/43h/61h: the frequency sounding now, 0 when silent.
 int speaker_frequency();
+
+// The idle-poll detector: every service call but a keyboard status poll is counted; a poll
+// with no counted call since the previous poll is an idle loop's.
+void count_service_call();
+bool poll_is_idle();
 
 }  // namespace machine

@@ -1,3 +1,9 @@
 # Sources of platform/, relative to src/.
 target_sources(penroster_platform PRIVATE
+  platform/machine.cpp
+  platform/keyring.cpp
+  platform/interrupts.cpp
+  platform/bios_video.cpp
+  platform/bios_keyboard.cpp
+  platform/scripted_host.cpp
 )

@@ -1,3 +1,4 @@
 # Sources of the test support library, relative to tests/.
 target_sources(penroster_test_support PRIVATE
+  support/machine_fixture.cpp
 )

@@ -1,0 +1,103 @@
+// The scripted front end.
+#include "platform/scripted_host.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/keyring.h"
+
+namespace {
+// US keyboard layout: scan codes of the keys that type each character.
+constexpr const char* kRows[] = {
+    "1234567890-=",  // scan 02h-0Dh
+    "qwertyuiop[]",  // scan 10h-1Bh
+    "asdfghjkl;'`",  // scan 1Eh-29h
+    "\\zxcvbnm,./",  // scan 2Bh-35h
+};
+constexpr const char* kShiftedRows[] = {
+    "!@#$%^&*()_+",
+    "QWERTYUIOP{}",
+    "ASDFGHJKL:\"~",
+    "|ZXCVBNM<>?",
+};
+constexpr uint8_t kRowStart[] = {0x02, 0x10, 0x1E, 0x2B};
+}  // namespace
+
+uint8_t scan_code_for(char character) {
+    switch (character) {
+        case ' ': return 0x39;
+        case '\r': return 0x1C;
+        case '\n': return 0x1C;
+        case '\t': return 0x0F;
+        case '\b': return 0x0E;
+        case 27: return 0x01;
+        default: break;
+    }
+    for (int r = 0; r < 4; ++r) {
+        if (const char* p = std::strchr(kRows[r], character); p && character)
+            return static_cast<uint8_t>(kRowStart[r] + (p - kRows[r]));
+        if (const char* p = std::strchr(kShiftedRows[r], character); p && character)
+            return static_cast<uint8_t>(kRowStart[r] + (p - kShiftedRows[r]));
+    }
+    if (character >= 1 && character <= 26) return scan_code_for(static_cast<char>('a' + character - 1));
+    return 0;
+}
+
+ScriptedHost& ScriptedHost::type(const std::string& text) {
+    for (char c : text) key(static_cast<uint8_t>(c), scan_code_for(c));
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::key(uint8_t character, uint8_t scan) {
+    script_.push_back(Item{character, scan, 0});
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::extended(int scan) { return key(0, static_cast<uint8_t>(scan)); }
+
+ScriptedHost& ScriptedHost::alt(char letter) {
+    return key(0, scan_code_for(static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))));
+}
+
+ScriptedHost& ScriptedHost::pause(int ticks) {
+    if (ticks > 0) script_.push_back(Item{0, 0, ticks});
+    return *this;
+}
+
+size_t ScriptedHost::keys_left() const {
+    size_t n = 0;
+    for (const Item& item : script_) n += item.pause == 0;
+    return n;
+}
+
+int ScriptedHost::tones_at(int frequency) const {
+    int n = 0;
+    for (const Tone& t : tones_) n += t.frequency == frequency;
+    return n;
+}
+
+void ScriptedHost::wait(WaitFor what) {
+    ++ticks_;
+    if (what == WaitFor::Tick) return;
+    ++key_waits_;
+    while (!script_.empty() && script_.front().pause > 0) {
+        ticks_ += static_cast<uint64_t>(script_.front().pause);
+        script_.pop_front();
+    }
+    if (script_.empty()) throw RunEnded{};
+    if (!machine::keyring_empty()) return;
+    const Item item = script_.front();
+    script_.pop_front();
+    machine::keyring_push(item.character, item.scan);
+}
+
+void ScriptedHost::speaker(int frequency) {
+    if (sounding_) {
+        tones_.back().duration = ticks_ - tones_.back().start;
+        sounding_ = false;
+    }
+    if (frequency > 0) {
+        tones_.push_back(Tone{frequency, ticks_, 0});
+        sounding_ = true;
+    }
+}

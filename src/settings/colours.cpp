@@ -1,0 +1,9 @@
+// The colour scheme's one instance.
+#include "settings/colours.h"
+
+ColourScheme& colours() {
+    static ColourScheme scheme;
+    return scheme;
+}
+
+void colours_reset() { colours() = ColourScheme{}; }

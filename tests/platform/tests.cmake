@@ -1,0 +1,3 @@
+list(APPEND TESTS_platform
+  platform/machine_test.cpp
+)
