@@ -14,6 +14,9 @@ int file_exists(const char* name);
 // start-up and the file code make.
 int get_current_drive();
 int select_drive(int drive);
+// The current directory of the drive (0 = the current drive, 1 = A) as a full path, drive
+// letter and root backslash included ("C:\", "C:\APPS"): 0, the DOS error code, or -1 when
+// the buffer of `size` bytes cannot hold it (the buffer is then untouched).
 int get_current_directory(int drive, char* buffer, int size);
 int change_directory(const char* path);
 int delete_file(const char* name);

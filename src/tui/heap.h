@@ -7,3 +7,5 @@ void* heap_alloc(size_t bytes);  // zeroed; null when the heap is exhausted
 void heap_free(void* block);
 // Test seam: the n-th allocation from now (1 = the next) fails; 0 turns failures off.
 void heap_fail_after(int n);
+// Blocks handed out by heap_alloc and not yet given back (a test sees a screen freed all it took).
+size_t heap_blocks_in_use();

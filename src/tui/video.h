@@ -21,6 +21,10 @@ void video_state_reset();
 
 void video_refresh();
 uint8_t make_attribute(int foreground, int background);
+// The attribute the BIOS services and fill_attribute take: (background x 16) + foreground, or for
+// a foreground of 16 and above (background x 16) + (foreground - 16) with the blink bit. Equals
+// make_attribute for foreground 0-31 and background 0-7.
+uint8_t service_attribute(int foreground, int background);
 void put_cell(int character, int foreground, int background);
 void put_cell_advance(int character, int foreground, int background);
 void put_cells(int count, int character, int foreground, int background);

@@ -1,0 +1,72 @@
+// Printer services: characters, strings and formatted text to the printer through the BIOS
+// printer service (INT 17h), the printer status, the Epson double-strike sequences.
+//
+// Invariants:
+//  1. Only ports 0-2 reach the BIOS; any other port is refused with -1 and sends nothing.
+//  2. Text sent with printer_string and printer_printf has every line feed sent as carriage
+//     return then line feed; every other byte, tab and backspace included, goes unchanged.
+//  3. Formatted output is cut at 151 characters; nothing is written past the format buffer.
+#include "tui/printer_services.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "tui/video.h"
+
+namespace {
+
+constexpr int kPrinterService = 0x17;
+constexpr int kSendCharacter = 0x00;
+constexpr int kReadStatus = 0x02;
+constexpr int kFormatBuffer = 152;
+constexpr int kPort = 0;
+
+int printer_call(int function, int port, int character) {
+    if (port < 0 || port > 2) return -1;
+    RegisterBlock regs;
+    regs.ah = static_cast<uint16_t>(function);
+    regs.al = static_cast<uint16_t>(character & 0xFF);
+    regs.dh = 0;
+    regs.dl = static_cast<uint16_t>(port);
+    call_interrupt(kPrinterService, regs, regs);
+    return regs.ah & 0xFF;
+}
+
+void send_text(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\n') printer_char(kPort, '\r');
+        printer_char(kPort, static_cast<unsigned char>(*p));
+    }
+}
+
+}  // namespace
+
+int printer_char(int port, int character) { return printer_call(kSendCharacter, port, character); }
+
+int printer_status(int port) { return printer_call(kReadStatus, port, 0); }
+
+void printer_string(const char* text) { send_text(text); }
+
+void printer_printf(const char* format, ...) {
+    char buffer[kFormatBuffer];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    send_text(buffer);
+}
+
+void printer_cr() { printer_char(kPort, 0x0D); }
+void printer_lf() { printer_char(kPort, 0x0A); }
+void printer_backspace() { printer_char(kPort, 0x08); }
+void printer_tab() { printer_char(kPort, 0x09); }
+
+void double_strike_on() {
+    printer_char(kPort, 0x1B);
+    printer_char(kPort, 'G');
+}
+
+void double_strike_off() {
+    printer_char(kPort, 0x1B);
+    printer_char(kPort, 'H');
+}

@@ -1,0 +1,4 @@
+list(APPEND TESTS_tui
+  tui/video_test.cpp
+  tui/screen_test.cpp
+)
