@@ -1,4 +1,6 @@
 list(APPEND TESTS_tui
   tui/video_test.cpp
   tui/screen_test.cpp
+  tui/window_test.cpp
+  tui/menu_test.cpp
 )
