@@ -6,4 +6,7 @@ target_sources(penroster_platform PRIVATE
   platform/bios_video.cpp
   platform/bios_keyboard.cpp
   platform/scripted_host.cpp
+  platform/keyed_store.cpp
+  platform/keyed_store_spec.cpp
+  platform/keyed_store_vfs.cpp
 )

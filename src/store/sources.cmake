@@ -1,3 +1,5 @@
 # Sources of store/, relative to src/.
 target_sources(penroster_program PRIVATE
+  store/record_manager.cpp
+  store/mailing_list.cpp
 )

@@ -1,0 +1,150 @@
+// The file-system seam under the keyed store: the host's SQLite VFS, passed through, except
+// that a test can make writes fail with "disk full" or an I/O error from the n-th write on.
+// Every keyed file, its journal and its write-ahead log are opened through it.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "platform/keyed_store.h"
+#include "platform/keyed_store_internal.h"
+
+namespace keyed::detail {
+namespace {
+
+constexpr const char* kVfsName = "penroster-keyed";
+
+// Writes still allowed before the failure starts; negative: no failure.
+int g_writes_left = -1;
+int g_failure = SQLITE_FULL;
+
+sqlite3_vfs g_vfs;
+sqlite3_vfs* g_host = nullptr;
+
+// The host's file follows this header in the same allocation (szOsFile covers both).
+struct SeamFile {
+    sqlite3_file base;
+    sqlite3_file* host;
+};
+
+sqlite3_file* host_of(sqlite3_file* file) { return reinterpret_cast<SeamFile*>(file)->host; }
+
+int seam_close(sqlite3_file* f) { return host_of(f)->pMethods->xClose(host_of(f)); }
+int seam_read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+    return host_of(f)->pMethods->xRead(host_of(f), buffer, amount, offset);
+}
+int seam_write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    if (g_writes_left == 0) return g_failure;
+    if (g_writes_left > 0) --g_writes_left;
+    return host_of(f)->pMethods->xWrite(host_of(f), buffer, amount, offset);
+}
+int seam_truncate(sqlite3_file* f, sqlite3_int64 size) {
+    return host_of(f)->pMethods->xTruncate(host_of(f), size);
+}
+int seam_sync(sqlite3_file* f, int flags) { return host_of(f)->pMethods->xSync(host_of(f), flags); }
+int seam_file_size(sqlite3_file* f, sqlite3_int64* size) {
+    return host_of(f)->pMethods->xFileSize(host_of(f), size);
+}
+int seam_lock(sqlite3_file* f, int level) { return host_of(f)->pMethods->xLock(host_of(f), level); }
+int seam_unlock(sqlite3_file* f, int level) {
+    return host_of(f)->pMethods->xUnlock(host_of(f), level);
+}
+int seam_check_reserved(sqlite3_file* f, int* out) {
+    return host_of(f)->pMethods->xCheckReservedLock(host_of(f), out);
+}
+int seam_file_control(sqlite3_file* f, int op, void* arg) {
+    return host_of(f)->pMethods->xFileControl(host_of(f), op, arg);
+}
+int seam_sector_size(sqlite3_file* f) { return host_of(f)->pMethods->xSectorSize(host_of(f)); }
+int seam_device_characteristics(sqlite3_file* f) {
+    return host_of(f)->pMethods->xDeviceCharacteristics(host_of(f));
+}
+int seam_shm_map(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    sqlite3_file* h = host_of(f);
+    if (h->pMethods->iVersion < 2) return SQLITE_IOERR;
+    return h->pMethods->xShmMap(h, page, size, extend, out);
+}
+int seam_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
+    sqlite3_file* h = host_of(f);
+    if (h->pMethods->iVersion < 2) return SQLITE_IOERR;
+    return h->pMethods->xShmLock(h, offset, n, flags);
+}
+void seam_shm_barrier(sqlite3_file* f) {
+    sqlite3_file* h = host_of(f);
+    if (h->pMethods->iVersion >= 2) h->pMethods->xShmBarrier(h);
+}
+int seam_shm_unmap(sqlite3_file* f, int delete_flag) {
+    sqlite3_file* h = host_of(f);
+    if (h->pMethods->iVersion < 2) return SQLITE_OK;
+    return h->pMethods->xShmUnmap(h, delete_flag);
+}
+int seam_fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+    sqlite3_file* h = host_of(f);
+    if (h->pMethods->iVersion < 3) {
+        *out = nullptr;
+        return SQLITE_OK;
+    }
+    return h->pMethods->xFetch(h, offset, amount, out);
+}
+int seam_unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+    sqlite3_file* h = host_of(f);
+    if (h->pMethods->iVersion < 3) return SQLITE_OK;
+    return h->pMethods->xUnfetch(h, offset, page);
+}
+
+const sqlite3_io_methods kSeamMethods = {
+    3,
+    seam_close,
+    seam_read,
+    seam_write,
+    seam_truncate,
+    seam_sync,
+    seam_file_size,
+    seam_lock,
+    seam_unlock,
+    seam_check_reserved,
+    seam_file_control,
+    seam_sector_size,
+    seam_device_characteristics,
+    seam_shm_map,
+    seam_shm_lock,
+    seam_shm_barrier,
+    seam_shm_unmap,
+    seam_fetch,
+    seam_unfetch,
+};
+
+int seam_open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+    SeamFile* seam = reinterpret_cast<SeamFile*>(file);
+    seam->host = reinterpret_cast<sqlite3_file*>(seam + 1);
+    seam->host->pMethods = nullptr;
+    int rc = g_host->xOpen(g_host, name, seam->host, flags, out_flags);
+    seam->base.pMethods = seam->host->pMethods ? &kSeamMethods : nullptr;
+    return rc;
+}
+
+}  // namespace
+
+const char* store_vfs_name() {
+    if (!g_host) {
+        sqlite3_initialize();
+        g_host = sqlite3_vfs_find(nullptr);
+        g_vfs = *g_host;  // the host's methods and its pAppData, which they rely on
+        g_vfs.pNext = nullptr;
+        g_vfs.zName = kVfsName;
+        g_vfs.szOsFile = static_cast<int>(sizeof(SeamFile)) + g_host->szOsFile;
+        g_vfs.xOpen = seam_open;
+        sqlite3_vfs_register(&g_vfs, 0);
+    }
+    return kVfsName;
+}
+
+}  // namespace keyed::detail
+
+namespace keyed {
+
+void keyed_store_fail_writes(int writes_left, bool disk_full) {
+    detail::g_writes_left = writes_left < 0 ? -1 : writes_left;
+    detail::g_failure = disk_full ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+}
+
+}  // namespace keyed

@@ -1,0 +1,248 @@
+// The record manager: decodes record_call, keeps the table of open files and the position
+// blocks that name them, and hands each operation to the keyed store.
+//
+// A position block, as open writes it:
+//   OFFSET SIZE MEANING
+//        0    4 "PRXp", the mark of an opened block
+//        4    4 slot of the open-file table, little-endian
+//        8    8 open number of that slot, little-endian
+//       16  112 zero
+// Invariants:
+//  1. A block names a file only when the mark is there, the slot is inside the table, and the
+//     slot holds an open file with the same open number. Open numbers never repeat in a run, so
+//     a block that was closed, copied before a close, or left from before a stop names nothing.
+//  2. The currency of an open file lives in the table (in the keyed file), never in the block,
+//     so no byte of the block becomes an index or a size unchecked.
+#include "store/record_manager.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/dos_names.h"
+
+namespace {
+
+constexpr uint8_t kBlockMark[4] = {'P', 'R', 'X', 'p'};
+constexpr size_t kMaxOpenFiles = 64;
+constexpr size_t kMaxNameLength = 79;  // a DOS path of 80 bytes with its NUL
+
+struct OpenFile {
+    uint64_t open_number = 0;
+    std::unique_ptr<keyed::KeyedFile> file;
+};
+
+struct RecordManager {
+    std::vector<OpenFile> files;
+    uint64_t next_open_number = 1;  // not reset with the table (invariant 1)
+};
+
+RecordManager& manager() {
+    static RecordManager m;
+    return m;
+}
+
+uint32_t read32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint64_t read64(const uint8_t* p) {
+    return static_cast<uint64_t>(read32(p)) | static_cast<uint64_t>(read32(p + 4)) << 32;
+}
+void write32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void write64(uint8_t* p, uint64_t v) {
+    write32(p, static_cast<uint32_t>(v));
+    write32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+// The open file a position block names, or null (invariant 1).
+OpenFile* file_of(const uint8_t* block) {
+    if (!block || std::memcmp(block, kBlockMark, sizeof kBlockMark) != 0) return nullptr;
+    uint32_t slot = read32(block + 4);
+    RecordManager& m = manager();
+    if (slot >= m.files.size()) return nullptr;
+    OpenFile& f = m.files[slot];
+    if (!f.file || f.open_number != read64(block + 8)) return nullptr;
+    return &f;
+}
+
+void close_file(OpenFile& f) {
+    f.file.reset();
+    f.open_number = 0;
+}
+
+// The DOS name in a key buffer, ended by a blank or a NUL, resolved to a host path.
+int resolve_name(const void* key_buffer, std::string& host_path, bool& exists) {
+    if (!key_buffer) return keyed::kInvalidFileName;
+    const char* text = static_cast<const char*>(key_buffer);
+    size_t n = 0;
+    while (n <= kMaxNameLength && text[n] != ' ' && text[n] != '\0') ++n;
+    if (n == 0 || n > kMaxNameLength) return keyed::kInvalidFileName;
+    std::string name(text, n);
+    if (!dos::valid_name(name.c_str())) return keyed::kInvalidFileName;
+    if (dos::resolve(name.c_str(), host_path, exists) != 0) return keyed::kInvalidFileName;
+    return keyed::kOk;
+}
+
+int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
+    if (!block) return keyed::kPositionBlockError;
+    std::string path;
+    bool exists = false;
+    if (int st = resolve_name(key_buffer, path, exists)) return st;
+    if (!exists) return keyed::kFileNotFound;
+    RecordManager& m = manager();
+    // Reopening a block that still names a file closes that file first.
+    if (OpenFile* old = file_of(block)) {
+        if (old->file->in_transaction()) old->file->abort_transaction();
+        close_file(*old);
+    }
+    size_t slot = 0;
+    while (slot < m.files.size() && m.files[slot].file) ++slot;
+    if (slot == kMaxOpenFiles) return keyed::kTooManyFiles;
+    std::unique_ptr<keyed::KeyedFile> file;
+    if (int st = keyed::sqlite_store().open(path, key_number == -2, file)) return st;
+    if (slot == m.files.size()) m.files.emplace_back();
+    OpenFile& f = m.files[slot];
+    f.file = std::move(file);
+    f.open_number = m.next_open_number++;
+    std::memset(block, 0, kPositionBlockSize);
+    std::memcpy(block, kBlockMark, sizeof kBlockMark);
+    write32(block + 4, static_cast<uint32_t>(slot));
+    write64(block + 8, f.open_number);
+    return keyed::kOk;
+}
+
+int create_call(const void* data, uint16_t data_length, const void* key_buffer,
+                int8_t key_number) {
+    std::string path;
+    bool exists = false;
+    if (int st = resolve_name(key_buffer, path, exists)) return st;
+    if (!data) return keyed::kDataBufferTooShort;
+    return keyed::sqlite_store().create(path, static_cast<const uint8_t*>(data), data_length,
+                                        key_number == -1);
+}
+
+keyed::Get get_of(int operation) {
+    switch (operation) {
+    case kOpGetEqual: return keyed::Get::Equal;
+    case kOpGetNext: return keyed::Get::Next;
+    case kOpGetPrevious: return keyed::Get::Previous;
+    case kOpGetGreater: return keyed::Get::Greater;
+    case kOpGetGreaterEqual: return keyed::Get::GreaterEqual;
+    case kOpGetLess: return keyed::Get::Less;
+    case kOpGetLessEqual: return keyed::Get::LessEqual;
+    case kOpGetFirst: return keyed::Get::First;
+    default: return keyed::Get::Last;
+    }
+}
+
+// The operations on an open file.
+int file_call(int operation, OpenFile& f, uint8_t* data, uint16_t& data_length, uint8_t* key,
+              int8_t key_number) {
+    keyed::KeyedFile& file = *f.file;
+    const bool uses_key = operation == kOpInsert || operation == kOpUpdate ||
+                          (operation >= kOpGetEqual && operation <= kOpGetLast) ||
+                          operation == kOpGetDirect;
+    if (uses_key) {
+        if (file.key_length(key_number) == 0) return keyed::kInvalidKeyNumber;
+        if (!key) return keyed::kKeyBufferTooShort;
+    }
+    const uint16_t room = data ? data_length : 0;
+    switch (operation) {
+    case kOpClose:
+        if (file.in_transaction()) return keyed::kCloseInTransaction;
+        close_file(f);
+        return keyed::kOk;
+    case kOpInsert:
+        if (!data) return keyed::kDataBufferTooShort;
+        return file.insert(data, data_length, key_number, key);
+    case kOpUpdate:
+        if (!data) return keyed::kDataBufferTooShort;
+        return file.update(data, data_length, key_number, key);
+    case kOpDelete: return file.erase();
+    case kOpGetEqual:
+    case kOpGetNext:
+    case kOpGetPrevious:
+    case kOpGetGreater:
+    case kOpGetGreaterEqual:
+    case kOpGetLess:
+    case kOpGetLessEqual:
+    case kOpGetFirst:
+    case kOpGetLast: {
+        uint16_t length = room;
+        int st = file.get(get_of(operation), key_number, key, data, length, key);
+        if (st == keyed::kOk) data_length = length;
+        return st;
+    }
+    case kOpStat: {
+        uint16_t length = room;
+        int st = file.stat(data, length);
+        if (st == keyed::kOk) data_length = length;
+        return st;
+    }
+    case kOpGetPosition: {
+        if (room < 4) return keyed::kDataBufferTooShort;
+        uint32_t position = 0;
+        int st = file.get_position(position);
+        if (st != keyed::kOk) return st;
+        write32(data, position);
+        data_length = 4;
+        return keyed::kOk;
+    }
+    case kOpGetDirect: {
+        if (room < 4) return keyed::kDataBufferTooShort;
+        uint16_t length = room;
+        int st = file.get_direct(read32(data), key_number, data, length, key);
+        if (st == keyed::kOk) data_length = length;
+        return st;
+    }
+    case kOpBeginTransaction: return file.begin_transaction();
+    case kOpEndTransaction: return file.end_transaction();
+    case kOpAbortTransaction: return file.abort_transaction();
+    default: return keyed::kInvalidOperation;
+    }
+}
+
+int dispatch(int operation, void* position_block, void* data, uint16_t& data_length,
+             void* key_buffer, int8_t key_number) {
+    uint8_t* block = static_cast<uint8_t*>(position_block);
+    switch (operation) {
+    case kOpOpen: return open_call(block, key_buffer, key_number);
+    case kOpCreate: return create_call(data, data_length, key_buffer, key_number);
+    case kOpStop: record_manager_reset(); return keyed::kOk;
+    default: break;
+    }
+    if (operation < 0 || operation > kOpStop) return keyed::kInvalidOperation;
+    OpenFile* f = file_of(block);
+    if (!f) return keyed::kNoOpen;
+    int st = file_call(operation, *f, static_cast<uint8_t*>(data), data_length,
+                       static_cast<uint8_t*>(key_buffer), key_number);
+    if (operation == kOpClose && st == keyed::kOk) std::memset(block, 0, kPositionBlockSize);
+    return st;
+}
+
+}  // namespace
+
+int record_call(int operation, void* position_block, void* data, uint16_t& data_length,
+                void* key_buffer, int8_t key_number) {
+    try {
+        return dispatch(operation, position_block, data, data_length, key_buffer, key_number);
+    } catch (const std::bad_alloc&) {
+        return keyed::kIoError;
+    } catch (...) {
+        return keyed::kIoError;
+    }
+}
+
+void record_manager_reset() {
+    RecordManager& m = manager();
+    for (OpenFile& f : m.files) {
+        if (f.file && f.file->in_transaction()) f.file->abort_transaction();
+        close_file(f);
+    }
+    m.files.clear();
+}

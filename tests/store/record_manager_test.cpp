@@ -1,0 +1,473 @@
+// record_call on mailing-list and memo-like files: the key behaviour callers rely on, the
+// currency, the position block and the statuses.
+#include <sys/stat.h>
+
+#include "store_fixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class RecordManagerTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        create_list("CLIENTS", list_);
+    }
+    std::string first_of(const std::vector<uint8_t>& r) { return field_string(r.data(), kFirst); }
+};
+
+TEST_F(RecordManagerTest, DuplicatesComeInInsertionOrderAndGetEqualReachesTheFirst) {
+    ASSERT_EQ(insert(list_, contact("Smith", "", "", "", "s1")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Adams", "", "", "", "a1")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Smith", "", "", "", "s2")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Smith", "", "", "", "s3")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("smith", "", "", "", "lower")), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), (Names{"a1", "s1", "s2", "s3", "lower"}));
+    EXPECT_EQ(walk(list_, 0, false), (Names{"lower", "s3", "s2", "s1", "a1"}));
+
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    std::memcpy(key, index_key(contact("Smith").data(), 0), 15);
+    ASSERT_EQ(get(kOpGetEqual, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "s1");
+    ASSERT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "s2");
+    ASSERT_EQ(get(kOpGetPrevious, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "s1");
+    ASSERT_EQ(get(kOpGetPrevious, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "a1");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(key)), "Adams");  // the key reached
+}
+
+TEST_F(RecordManagerTest, NullKeysAreLeftOutOfTheirIndexOnly) {
+    ASSERT_EQ(insert(list_, contact("Only", "", "", "", "only")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Full", "K1", "Acme", "12345-6789", "full")), kStatusOk);
+    EXPECT_EQ(walk(list_, kIndexLastName, true), (Names{"full", "only"}));
+    EXPECT_EQ(walk(list_, kIndexKey, true), (Names{"full"}));
+    EXPECT_EQ(walk(list_, kIndexCompany, true), (Names{"full"}));
+    EXPECT_EQ(walk(list_, kIndexZipCode, false), (Names{"full"}));
+
+    // The header record: Key byte 1 is a key, Company and Zip are null.
+    std::vector<uint8_t> header(kRecordLength);
+    make_header_record(header.data(), "comment");
+    ASSERT_EQ(insert(list_, header), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    ASSERT_EQ(get(kOpGetFirst, list_, kIndexKey, r, key), kStatusOk);
+    EXPECT_TRUE(is_header_record(r.data()));
+    ASSERT_EQ(get(kOpGetFirst, list_, kIndexLastName, r, key), kStatusOk);
+    EXPECT_TRUE(is_header_record(r.data()));  // empty Last sorts first
+    ASSERT_EQ(get(kOpGetFirst, list_, kIndexCompany, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "full");
+}
+
+TEST_F(RecordManagerTest, NextAndPreviousStopAtTheEndsAndLeaveEverythingAsItWas) {
+    ASSERT_EQ(insert(list_, contact("A", "", "", "", "a")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("B", "", "", "", "b")), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    ASSERT_EQ(get(kOpGetLast, list_, 0, r, key), kStatusOk);
+    std::vector<uint8_t> before = r;
+    uint16_t length = 999;  // room for the record; kept as it is on a failed get
+    EXPECT_EQ(record_call(kOpGetNext, list_, r.data(), length, key, 0), kStatusEndOfFile);
+    EXPECT_EQ(length, 999);
+    EXPECT_EQ(r, before);
+    EXPECT_EQ(key[0], 'B');
+    ASSERT_EQ(get(kOpGetPrevious, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "a");
+    EXPECT_EQ(get(kOpGetPrevious, list_, 0, r, key), kStatusEndOfFile);
+    EXPECT_EQ(first_of(r), "a");
+    ASSERT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "b");
+
+    uint8_t empty_key[16] = {};
+    uint8_t block[kPositionBlockSize] = {};
+    create_list("EMPTY", block);
+    EXPECT_EQ(get(kOpGetFirst, block, 0, r, empty_key), kStatusEndOfFile);
+    EXPECT_EQ(get(kOpGetLast, block, 0, r, empty_key), kStatusEndOfFile);
+    EXPECT_EQ(get(kOpGetEqual, block, 0, r, empty_key), kStatusKeyNotFound);
+}
+
+TEST_F(RecordManagerTest, SearchesFindTheirNeighbours) {
+    for (const char* last : {"Baker", "Baker", "Cole", "Dunn"}) {
+        std::string first = std::string(last) + std::to_string(walk(list_, 0, true).size());
+        ASSERT_EQ(insert(list_, contact(last, "", "", "", first.c_str())), kStatusOk);
+    }
+    struct Case {
+        int op;
+        const char* value;
+        int status;
+        const char* reached;
+    };
+    const Case cases[] = {
+        {kOpGetEqual, "Baker", kStatusOk, "Baker0"},
+        {kOpGetEqual, "Bak", kStatusKeyNotFound, ""},
+        {kOpGetGreaterEqual, "Baker", kStatusOk, "Baker0"},
+        {kOpGetGreaterEqual, "B", kStatusOk, "Baker0"},
+        {kOpGetGreaterEqual, "b", kStatusEndOfFile, ""},  // lower case sorts after
+        {kOpGetGreater, "Baker", kStatusOk, "Cole2"},
+        {kOpGetLessEqual, "Baker", kStatusOk, "Baker1"},  // the last at or before
+        {kOpGetLessEqual, "Cz", kStatusOk, "Cole2"},
+        {kOpGetLess, "Cole", kStatusOk, "Baker1"},
+        {kOpGetLess, "Baker", kStatusEndOfFile, ""},
+        {kOpGetLessEqual, "A", kStatusEndOfFile, ""},
+        {kOpGetGreater, "Dunn", kStatusEndOfFile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.op) + " " + c.value);
+        std::vector<uint8_t> r(kRecordLength, 0xEE);
+        uint8_t key[16] = {};
+        std::strncpy(reinterpret_cast<char*>(key), c.value, 15);
+        uint16_t length = kRecordLength;
+        EXPECT_EQ(record_call(c.op, list_, r.data(), length, key, 0), c.status);
+        if (c.status == kStatusOk) {
+            EXPECT_EQ(first_of(r), c.reached);
+            EXPECT_EQ(std::memcmp(key, index_key(r.data(), 0), 15), 0);
+        } else {
+            EXPECT_EQ(r, std::vector<uint8_t>(kRecordLength, 0xEE));
+        }
+    }
+}
+
+TEST_F(RecordManagerTest, UpdateMovesAChangedKeyAfterItsNewDuplicatesAndKeepsAnUnchangedOne) {
+    for (const char* f : {"x1", "x2", "x3"})
+        ASSERT_EQ(insert(list_, contact("X", "", "", "", f)), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Y", "", "", "", "y1")), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    // x1 keeps its key (another field changes): it keeps its place.
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);
+    field_set(r.data(), kCity, "Paris");
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, 0), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), (Names{"x1", "x2", "x3", "y1"}));
+    // y1 becomes an X: it goes after the existing X duplicates.
+    ASSERT_EQ(get(kOpGetLast, list_, 0, r, key), kStatusOk);
+    field_set(r.data(), kLast, "X");
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, 0), kStatusOk);
+    EXPECT_EQ(key[0], 'X');
+    EXPECT_EQ(walk(list_, 0, true), (Names{"x1", "x2", "x3", "y1"}));
+    // x1 leaves and comes back: now last of the X's.
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);
+    field_set(r.data(), kLast, "W");
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, 0), kStatusOk);
+    ASSERT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusOk);  // continues from its new place
+    EXPECT_EQ(first_of(r), "x2");
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);
+    field_set(r.data(), kLast, "X");
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, 0), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), (Names{"x2", "x3", "y1", "x1"}));
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(field_string(r.data(), kCity), "");
+    EXPECT_EQ(walk(list_, 0, false).back(), "x2");
+}
+
+TEST_F(RecordManagerTest, DeleteKeepsThePlaceForNextAndPrevious) {
+    for (const char* f : {"a", "b", "c"})
+        ASSERT_EQ(insert(list_, contact("Same", "", "", "", f)), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);
+    ASSERT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusOk);  // b
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpDelete, list_, r.data(), length, key, 0), kStatusOk);
+    EXPECT_EQ(record_call(kOpDelete, list_, r.data(), length, key, 0), kStatusInvalidPositioning);
+    EXPECT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, 0), kStatusInvalidPositioning);
+    ASSERT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "c");
+    ASSERT_EQ(record_call(kOpDelete, list_, r.data(), length, key, 0), kStatusOk);
+    ASSERT_EQ(get(kOpGetPrevious, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "a");
+    uint8_t area[kFileSpecSize];
+    length = kFileSpecSize;
+    ASSERT_EQ(record_call(kOpStat, list_, area, length, key, 0), kStatusOk);
+    EXPECT_EQ(file_spec_record_total(area), 1u);
+}
+
+TEST_F(RecordManagerTest, StatReturnsTheSpecificationAndTheRecordTotal) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(insert(list_, contact("N")), kStatusOk);
+    uint8_t area[kFileSpecSize];
+    std::memset(area, 0xEE, sizeof area);
+    uint8_t expect[kFileSpecSize];
+    build_file_spec(expect);
+    expect[6] = 3;
+    uint8_t key[64] = {};
+    uint16_t length = kFileSpecSize;
+    ASSERT_EQ(record_call(kOpStat, list_, area, length, key, 0), kStatusOk);
+    EXPECT_EQ(length, kFileSpecSize);
+    EXPECT_EQ(std::memcmp(area, expect, kFileSpecSize), 0);
+    length = 79;
+    EXPECT_EQ(record_call(kOpStat, list_, area, length, key, 0), kStatusDataBufferTooShort);
+}
+
+TEST_F(RecordManagerTest, StatusesForCallsThatCannotBeCarriedOut) {
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    uint16_t length = kRecordLength;
+    // Nothing reached yet on a fresh open.
+    EXPECT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusInvalidPositioning);
+    EXPECT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, 0), kStatusInvalidPositioning);
+    EXPECT_EQ(record_call(kOpGetPosition, list_, r.data(), length, key, 0),
+              kStatusInvalidPositioning);
+    // An insert sets the currency: next goes on from it (here to the end).
+    ASSERT_EQ(insert(list_, contact("A", "K")), kStatusOk);
+    EXPECT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusEndOfFile);
+
+    EXPECT_EQ(get(kOpGetFirst, list_, 4, r, key), kStatusInvalidKeyNumber);
+    EXPECT_EQ(get(kOpGetFirst, list_, -1, r, key), kStatusInvalidKeyNumber);
+    EXPECT_EQ(insert(list_, contact("B"), 9), kStatusInvalidKeyNumber);
+    ASSERT_EQ(get(kOpGetFirst, list_, 1, r, key), kStatusOk);
+    EXPECT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusDifferentKeyNumber);
+    EXPECT_EQ(record_call(99, list_, r.data(), length, key, 0), kStatusInvalidOperation);
+
+    // A buffer too short for the record: nothing copied, the position kept.
+    std::vector<uint8_t> small(kRecordLength, 0xEE);
+    length = kRecordLength - 1;
+    EXPECT_EQ(record_call(kOpGetFirst, list_, small.data(), length, key, 0),
+              kStatusDataBufferTooShort);
+    EXPECT_EQ(small, std::vector<uint8_t>(kRecordLength, 0xEE));
+    EXPECT_EQ(length, kRecordLength - 1);
+    EXPECT_EQ(record_call(kOpInsert, list_, small.data(), length, key, 0),
+              kStatusDataBufferTooShort);
+}
+
+TEST_F(RecordManagerTest, PositionBlocksThatNameNoOpenFileAnswerNoOpen) {
+    uint8_t copy[kPositionBlockSize];
+    std::memcpy(copy, list_, sizeof copy);
+    uint8_t garbage[kPositionBlockSize];
+    for (int i = 0; i < kPositionBlockSize; ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+    uint8_t forged[kPositionBlockSize];
+    std::memcpy(forged, list_, sizeof forged);
+    forged[4] = 0xFF;  // a slot far outside the table
+    forged[7] = 0x7F;
+    uint8_t never[kPositionBlockSize] = {};
+
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    uint16_t length = kRecordLength;
+    for (uint8_t* block : {never, garbage, forged}) {
+        EXPECT_EQ(get(kOpGetFirst, block, 0, r, key), kStatusNoOpen);
+        EXPECT_EQ(record_call(kOpClose, block, nullptr, length, key, 0), kStatusNoOpen);
+    }
+    EXPECT_EQ(record_call(kOpInsert, nullptr, r.data(), length, key, 0), kStatusNoOpen);
+    ASSERT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0), kStatusOk);
+    EXPECT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusNoOpen);
+    EXPECT_EQ(get(kOpGetFirst, copy, 0, r, key), kStatusNoOpen);  // a copy made before close
+
+    // A new open reuses the slot under a new open number: the old copy stays stale.
+    uint8_t again[kPositionBlockSize] = {};
+    char name[] = "CLIENTS.PRX ";
+    ASSERT_EQ(record_call(kOpOpen, again, nullptr, length, name, 0), kStatusOk);
+    EXPECT_EQ(get(kOpGetFirst, copy, 0, r, key), kStatusNoOpen);
+    EXPECT_EQ(get(kOpGetFirst, again, 0, r, key), kStatusEndOfFile);
+    EXPECT_EQ(record_call(kOpStop, nullptr, nullptr, length, nullptr, 0), kStatusOk);
+    EXPECT_EQ(get(kOpGetFirst, again, 0, r, key), kStatusNoOpen);
+}
+
+TEST_F(RecordManagerTest, NamesAreDosNames) {
+    struct Case {
+        const char* name;
+        int status;
+    };
+    const Case cases[] = {
+        {"CLIENTS.PRX ", kStatusOk},
+        {"CLIENTS.PRX", kStatusOk},  // ended by the NUL
+        {"MISSING.PRX ", kStatusFileNotFound},
+        {"../CLIENTS.PRX ", kStatusInvalidFileName},
+        {"/etc/passwd ", kStatusInvalidFileName},
+        {"TOOLONGNAME.PRX ", kStatusInvalidFileName},
+        {" ", kStatusInvalidFileName},
+        {"", kStatusInvalidFileName},
+    };
+    for (const Case& c : cases) {
+        uint8_t block[kPositionBlockSize] = {};
+        char name[32] = {};
+        std::strcpy(name, c.name);
+        uint16_t length = 0;
+        EXPECT_EQ(record_call(kOpOpen, block, nullptr, length, name, 0), c.status) << c.name;
+    }
+    uint8_t spec[kFileSpecSize];
+    build_file_spec(spec);
+    uint16_t length = kFileSpecSize;
+    char bad[] = "A/B.PRX ";
+    EXPECT_EQ(record_call(kOpCreate, nullptr, spec, length, bad, 0), kStatusInvalidFileName);
+    char existing[] = "CLIENTS.PRX ";
+    EXPECT_EQ(record_call(kOpCreate, nullptr, spec, length, existing, -1), kStatusFileExists);
+    // Replacing a file that is open here would pull it from under its reader.
+    EXPECT_EQ(record_call(kOpCreate, nullptr, spec, length, existing, 0), kStatusFileBusy);
+}
+
+TEST_F(RecordManagerTest, CreateRefusesAnUnsoundSpecification) {
+    auto with = [](int offset, int value) {
+        std::vector<uint8_t> s(kFileSpecSize);
+        build_file_spec(s.data());
+        s[static_cast<size_t>(offset)] = static_cast<uint8_t>(value & 0xFF);
+        s[static_cast<size_t>(offset) + 1] = static_cast<uint8_t>(value >> 8);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> spec;
+        uint16_t length;
+        int status;
+    };
+    const Case cases[] = {
+        {"no keys", with(4, 0), kFileSpecSize, keyed::kNumberOfKeysError},
+        {"more keys than given", with(4, 5), kFileSpecSize, kStatusDataBufferTooShort},
+        {"short area", with(0, 228), 40, kStatusDataBufferTooShort},
+        {"page size", with(2, 100), kFileSpecSize, keyed::kPageSizeError},
+        {"key past the record", with(16 + 48, 228), kFileSpecSize, keyed::kKeyPositionError},
+        {"key position 0", with(16, 0), kFileSpecSize, keyed::kKeyPositionError},
+        {"key length 0", with(18, 0), kFileSpecSize, keyed::kKeyLengthError},
+        {"segmented key", with(20, 16 | 3), kFileSpecSize, keyed::kInconsistentKeyFlags},
+    };
+    for (const Case& c : cases) {
+        char name[] = "BAD.PRX ";
+        uint16_t length = c.length;
+        std::vector<uint8_t> spec = c.spec;
+        EXPECT_EQ(record_call(kOpCreate, nullptr, spec.data(), length, name, 0), c.status)
+            << c.what;
+        uint8_t block[kPositionBlockSize] = {};
+        EXPECT_EQ(record_call(kOpOpen, block, nullptr, length, name, 0), kStatusFileNotFound)
+            << c.what;
+    }
+}
+
+TEST_F(RecordManagerTest, GetPositionAndGetDirectEstablishTheCurrencyOnTheKeyGiven) {
+    ASSERT_EQ(insert(list_, contact("B", "k2", "", "", "b")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("A", "k3", "", "", "a")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("C", "k1", "", "", "c")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("D", "", "", "", "d")), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    std::memcpy(key, "B", 2);
+    ASSERT_EQ(get(kOpGetEqual, list_, 0, r, key), kStatusOk);
+    uint8_t pos[kRecordLength] = {};
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetPosition, list_, pos, length, key, 0), kStatusOk);
+    EXPECT_EQ(length, 4);
+    std::memset(key, 0, sizeof key);
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);  // move elsewhere
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetDirect, list_, pos, length, key, 1), kStatusOk);
+    EXPECT_EQ(field_string(pos, kFirst), "b");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(key), 2), "k2");
+    ASSERT_EQ(get(kOpGetNext, list_, 1, r, key), kStatusOk);  // under Key: k2 -> k3
+    EXPECT_EQ(first_of(r), "a");
+    EXPECT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusDifferentKeyNumber);
+
+    uint8_t bad[kRecordLength] = {0xFF, 0xFF, 0, 0};
+    length = kRecordLength;
+    EXPECT_EQ(record_call(kOpGetDirect, list_, bad, length, key, 0), kStatusInvalidRecordAddress);
+    EXPECT_EQ(bad[0], 0xFF);
+    // d has no Key: it has no place under index 1.
+    std::memcpy(key, "D", 2);
+    ASSERT_EQ(get(kOpGetEqual, list_, 0, r, key), kStatusOk);
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetPosition, list_, pos, length, key, 0), kStatusOk);
+    length = kRecordLength;
+    EXPECT_EQ(record_call(kOpGetDirect, list_, pos, length, key, 1), kStatusNullKeyPath);
+}
+
+TEST_F(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    uint16_t length = 0;
+    EXPECT_EQ(record_call(kOpEndTransaction, list_, nullptr, length, key, 0),
+              kStatusEndWithoutBegin);
+    EXPECT_EQ(record_call(kOpAbortTransaction, list_, nullptr, length, key, 0),
+              kStatusEndWithoutBegin);
+    ASSERT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    EXPECT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0),
+              kStatusNestedTransaction);
+    ASSERT_EQ(insert(list_, contact("Gone", "", "", "", "gone")), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), (Names{"gone"}));  // seen inside its transaction
+    EXPECT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0),
+              kStatusCloseInTransaction);
+    ASSERT_EQ(record_call(kOpAbortTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), Names{});
+
+    ASSERT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Kept", "", "", "", "kept1")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Kept", "", "", "", "kept2")), kStatusOk);
+    EXPECT_EQ(insert(list_, contact("Kept"), 7), kStatusInvalidKeyNumber);
+    ASSERT_EQ(record_call(kOpEndTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    ASSERT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0), kStatusOk);
+    char name[] = "CLIENTS.PRX ";
+    ASSERT_EQ(record_call(kOpOpen, list_, nullptr, length, name, 0), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), (Names{"kept1", "kept2"}));
+}
+
+// The memo file's shape: a 51-byte fixed part, a 3800-byte variable part, blank truncation.
+TEST_F(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
+    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0,
+                        1,  0, 15, 0, 1, 0};
+    char name[] = "CLIENTS.NTE ";
+    uint16_t length = sizeof spec;
+    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
+    uint8_t memo[kPositionBlockSize] = {};
+    ASSERT_EQ(record_call(kOpOpen, memo, nullptr, length, name, 1), kStatusOk);
+
+    constexpr int kMemoLength = 3851;
+    std::vector<uint8_t> m(kMemoLength, ' ');
+    std::memset(m.data(), 0, 51);
+    std::memcpy(m.data(), "Smith", 5);
+    std::memcpy(m.data() + 51, "line one", 8);
+    m[51 + 75] = 0;
+    std::vector<uint8_t> key(kMemoLength);
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpInsert, memo, m.data(), length, key.data(), 0), kStatusOk);
+    std::vector<uint8_t> shorter(m.begin(), m.begin() + 100);  // a length of 100 is honoured
+    length = 100;
+    ASSERT_EQ(record_call(kOpInsert, memo, shorter.data(), length, key.data(), 0), kStatusOk);
+    length = 50;
+    EXPECT_EQ(record_call(kOpInsert, memo, shorter.data(), length, key.data(), 0),
+              kStatusDataBufferTooShort);
+
+    std::vector<uint8_t> back(kMemoLength, 0xEE);
+    std::memcpy(key.data(), "Smith", 6);
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpGetEqual, memo, back.data(), length, key.data(), 0), kStatusOk);
+    EXPECT_EQ(length, kMemoLength);
+    EXPECT_EQ(back, m);
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpGetNext, memo, back.data(), length, key.data(), 0), kStatusOk);
+    EXPECT_EQ(length, 100);
+    EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), back.begin()));
+    // An update that keeps the key keeps the memo's place among its duplicates.
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpGetFirst, memo, back.data(), length, key.data(), 0), kStatusOk);
+    back[51] = 'L';
+    ASSERT_EQ(record_call(kOpUpdate, memo, back.data(), length, key.data(), 0), kStatusOk);
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpGetFirst, memo, back.data(), length, key.data(), 0), kStatusOk);
+    EXPECT_EQ(back[51], 'L');
+    EXPECT_EQ(length, kMemoLength);
+}
+
+TEST_F(RecordManagerTest, TheKeyOfAKeyWithoutDuplicatesIsUnique) {
+    uint8_t spec[32] = {10, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        1,  0, 4, 0, 0, 0};  // no duplicates, not modifiable
+    char name[] = "UNIQUE.DAT ";
+    uint16_t length = sizeof spec;
+    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
+    uint8_t block[kPositionBlockSize] = {};
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, name, 0), kStatusOk);
+    uint8_t rec[10] = {'A', 'B', 'C', 'D', 1};
+    uint8_t key[4];
+    length = 10;
+    ASSERT_EQ(record_call(kOpInsert, block, rec, length, key, 0), kStatusOk);
+    EXPECT_EQ(record_call(kOpInsert, block, rec, length, key, 0), kStatusDuplicateKey);
+    rec[4] = 2;  // a change outside the key is allowed
+    EXPECT_EQ(record_call(kOpUpdate, block, rec, length, key, 0), kStatusOk);
+    rec[0] = 'Z';
+    EXPECT_EQ(record_call(kOpUpdate, block, rec, length, key, 0), kStatusModifiableError);
+    uint8_t area[80];
+    length = 80;
+    ASSERT_EQ(record_call(kOpStat, block, area, length, key, 0), kStatusOk);
+    EXPECT_EQ(length, 32);
+    EXPECT_EQ(area[6], 1);
+}
+
+}  // namespace

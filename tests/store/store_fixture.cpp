@@ -1,0 +1,123 @@
+#include "store_fixture.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/dos_names.h"
+#include "platform/keyed_store.h"
+
+// Stand-in for the DOS name rules while the platform's own are not in the library: weak, so
+// the platform's definitions win as soon as they are linked. Upper-case 8.3 names only.
+namespace dos {
+namespace {
+std::string g_home;
+}
+__attribute__((weak)) void set_home(const std::string& host_directory) { g_home = host_directory; }
+__attribute__((weak)) const std::string& home() { return g_home; }
+__attribute__((weak)) bool valid_name(const char* name) {
+    size_t n = 0, dot = std::string::npos;
+    for (; name[n] && name[n] != ' '; ++n) {
+        unsigned char c = static_cast<unsigned char>(name[n]);
+        if (c == '.') {
+            if (dot != std::string::npos || n == 0) return false;
+            dot = n;
+        } else if (c < 0x21 || std::strchr("\"*+,/:;<=>?[\\]|", c)) {
+            return false;
+        }
+    }
+    if (n == 0) return false;
+    if (dot == std::string::npos) return n <= 8;
+    return dot <= 8 && n - dot - 1 >= 1 && n - dot - 1 <= 3;
+}
+__attribute__((weak)) int resolve(const char* name, std::string& host_path, bool& exists) {
+    if (!valid_name(name)) return kErrorPathNotFound;
+    std::string upper;
+    for (size_t i = 0; name[i] && name[i] != ' '; ++i)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    host_path = g_home + "/" + upper;
+    struct stat st {};
+    exists = ::stat(host_path.c_str(), &st) == 0;
+    return 0;
+}
+}  // namespace dos
+
+namespace {
+void remove_tree(const std::string& dir) {
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") ::unlink((dir + "/" + n).c_str());
+        }
+        closedir(d);
+    }
+    ::rmdir(dir.c_str());
+}
+}  // namespace
+
+void StoreFixture::SetUp() {
+    char pattern[] = "/tmp/penroster-store-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    dos::set_home(home_);
+    record_manager_reset();
+    keyed::keyed_store_set_busy_wait(50);
+}
+
+void StoreFixture::TearDown() {
+    record_manager_reset();
+    keyed::keyed_store_fail_writes(-1, true);
+    keyed::keyed_store_set_busy_wait(1000);
+    remove_tree(home_);
+}
+
+void StoreFixture::create_list(const char* name, uint8_t* block) {
+    uint8_t spec[kFileSpecSize];
+    build_file_spec(spec);
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint16_t length = kFileSpecSize;
+    ASSERT_EQ(record_call(kOpCreate, block, spec, length, manager_name, 0), kStatusOk);
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, manager_name, 1), kStatusOk);
+}
+
+std::vector<uint8_t> StoreFixture::contact(const char* last, const char* key,
+                                           const char* company, const char* zip,
+                                           const char* first) {
+    std::vector<uint8_t> r(kRecordLength, 0);
+    field_set(r.data(), kLast, last);
+    field_set(r.data(), kKey, key);
+    field_set(r.data(), kCompany, company);
+    field_set(r.data(), kZip, zip);
+    field_set(r.data(), kFirst, first);
+    return r;
+}
+
+int StoreFixture::insert(uint8_t* block, std::vector<uint8_t> record, int8_t key_number) {
+    uint8_t key[16] = {};
+    uint16_t length = kRecordLength;
+    return record_call(kOpInsert, block, record.data(), length, key, key_number);
+}
+
+int StoreFixture::get(int op, uint8_t* block, int8_t key_number, std::vector<uint8_t>& record,
+                      uint8_t* key) {
+    record.resize(kRecordLength);
+    uint16_t length = kRecordLength;
+    return record_call(op, block, record.data(), length, key, key_number);
+}
+
+std::vector<std::string> StoreFixture::walk(uint8_t* block, int8_t key_number, bool forward) {
+    std::vector<std::string> seen;
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    int st = get(forward ? kOpGetFirst : kOpGetLast, block, key_number, r, key);
+    while (st == kStatusOk) {
+        seen.push_back(field_string(r.data(), kFirst));
+        st = get(forward ? kOpGetNext : kOpGetPrevious, block, key_number, r, key);
+    }
+    EXPECT_EQ(st, kStatusEndOfFile);
+    return seen;
+}
