@@ -3,4 +3,5 @@ list(APPEND TESTS_tui
   tui/screen_test.cpp
   tui/window_test.cpp
   tui/menu_test.cpp
+  tui/strings_test.cpp
 )
