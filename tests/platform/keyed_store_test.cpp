@@ -1,0 +1,331 @@
+// The SQLite keyed store under faults: files that are not ours, read-only files, a writer
+// killed mid-stream, commits that fail, a file another connection holds, two opens of a file.
+#include "platform/keyed_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using keyed::Get;
+using keyed::KeyedFile;
+
+// 8-byte records, one 4-byte key at position 1 with duplicates, modifiable.
+constexpr uint8_t kSpec[32] = {8, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               1, 0, 4, 0, 3, 0};
+
+std::vector<uint8_t> record_of(uint32_t key, uint32_t payload = 0) {
+    std::vector<uint8_t> r(8);
+    for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(key >> (24 - 8 * i));
+    std::memcpy(r.data() + 4, &payload, 4);
+    return r;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class KeyedStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/penroster-keyed-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/LIST.DAT";
+        keyed::keyed_store_set_busy_wait(50);
+    }
+    void TearDown() override {
+        keyed::keyed_store_fail_writes(-1, true);
+        keyed::keyed_store_set_busy_wait(1000);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    std::unique_ptr<KeyedFile> make(int records = 0) {
+        EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false), keyed::kOk);
+        std::unique_ptr<KeyedFile> f = open_file();
+        for (int i = 0; i < records; ++i) EXPECT_EQ(insert(*f, static_cast<uint32_t>(i)), keyed::kOk);
+        return f;
+    }
+    std::unique_ptr<KeyedFile> open_file(int expect = keyed::kOk, bool read_only = false) {
+        std::unique_ptr<KeyedFile> f;
+        EXPECT_EQ(keyed::sqlite_store().open(path_, read_only, f), expect);
+        return f;
+    }
+    static int insert(KeyedFile& f, uint32_t key, uint32_t payload = 0) {
+        std::vector<uint8_t> r = record_of(key, payload);
+        uint8_t k[4];
+        return f.insert(r.data(), 8, 0, k);
+    }
+    static int get(KeyedFile& f, Get op, uint32_t key, std::vector<uint8_t>& out) {
+        std::vector<uint8_t> value = record_of(key);
+        out.assign(8, 0);
+        uint16_t length = 8;
+        uint8_t k[4];
+        return f.get(op, 0, value.data(), out.data(), length, k);
+    }
+    static uint32_t count(KeyedFile& f) {
+        uint8_t area[32];
+        uint16_t length = sizeof area;
+        EXPECT_EQ(f.stat(area, length), keyed::kOk);
+        return area[6] | area[7] << 8 | area[8] << 16 | static_cast<uint32_t>(area[9]) << 24;
+    }
+    // The keys a forward walk reaches.
+    static std::vector<uint32_t> keys(KeyedFile& f, int* last_status = nullptr) {
+        std::vector<uint32_t> seen;
+        std::vector<uint8_t> r;
+        int st = get(f, Get::First, 0, r);
+        while (st == keyed::kOk) {
+            seen.push_back(static_cast<uint32_t>(r[0]) << 24 | r[1] << 16 | r[2] << 8 | r[3]);
+            st = get(f, Get::Next, 0, r);
+        }
+        if (last_status) *last_status = st;
+        return seen;
+    }
+
+    std::string dir_, path_;
+};
+
+TEST_F(KeyedStoreTest, AFileThatIsNotOursAnswers30AndIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string sqlite_other = dir_ + "/other.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite_other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const Case cases[] = {
+        {"text", "Smith,John,Acme\r\nJones,Mary,Widgets\r\n"},
+        {"empty", ""},
+        {"another program's SQLite database", read_all(sqlite_other)},
+        {"SQLite header only", std::string("SQLite format 3\0", 16) + std::string(84, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        open_file(keyed::kNotKeyedFile);
+        EXPECT_EQ(read_all(path_), c.bytes);
+    }
+}
+
+TEST_F(KeyedStoreTest, ADamagedFileAnswers30NotACrash) {
+    make(3000).reset();
+    std::string bytes = read_all(path_);
+    ASSERT_GT(bytes.size(), 8u * 4096);
+    // Wreck every page after the second: the tables' and indexes' inner pages are gone.
+    for (size_t i = 2 * 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 7));
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    std::unique_ptr<KeyedFile> f;
+    int st = keyed::sqlite_store().open(path_, false, f);
+    if (st == keyed::kOk) {
+        int last = keyed::kOk;
+        keys(*f, &last);
+        EXPECT_EQ(last, keyed::kNotKeyedFile);
+        EXPECT_EQ(insert(*f, 77), keyed::kNotKeyedFile);
+    } else {
+        EXPECT_EQ(st, keyed::kNotKeyedFile);
+    }
+}
+
+TEST_F(KeyedStoreTest, AReadOnlyFileCanBeReadButNotChanged) {
+    make(3).reset();
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    std::string before = read_all(path_);
+    std::unique_ptr<KeyedFile> f = open_file();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(insert(*f, 9), keyed::kAccessDenied);
+    std::vector<uint8_t> r;
+    ASSERT_EQ(get(*f, Get::First, 0, r), keyed::kOk);
+    uint8_t k[4];
+    EXPECT_EQ(f->update(r.data(), 8, 0, k), keyed::kAccessDenied);
+    EXPECT_EQ(f->erase(), keyed::kAccessDenied);
+    EXPECT_EQ(f->begin_transaction(), keyed::kAccessDenied);
+    EXPECT_EQ(count(*f), 3u);
+    EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false),
+              keyed::kAccessDenied);
+    f.reset();
+    EXPECT_EQ(read_all(path_), before);
+    // Opened read-only on request, a writable file refuses changes too.
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
+    f = open_file(keyed::kOk, true);
+    EXPECT_EQ(insert(*f, 9), keyed::kAccessDenied);
+}
+
+TEST_F(KeyedStoreTest, AKilledWriterLosesNothingItReported) {
+    make().reset();
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(acks[0]);
+        std::unique_ptr<KeyedFile> f;
+        if (keyed::sqlite_store().open(path_, false, f) != keyed::kOk) _exit(2);
+        for (uint32_t i = 0;; ++i) {
+            // Duplicates of a few keys: the same index pages are rewritten again and again.
+            if (insert(*f, i % 7, i) != keyed::kOk) _exit(3);
+            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+    }
+    close(acks[1]);
+    uint32_t acked = 0, value = 0;
+    int got = 0;
+    while (got < 400 && read(acks[0], &value, sizeof value) == sizeof value) acked = value, ++got;
+    ASSERT_EQ(got, 400);
+    kill(child, SIGKILL);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(wstatus));
+    while (read(acks[0], &value, sizeof value) == sizeof value) acked = value;
+    close(acks[0]);
+
+    std::string report;
+    EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
+    std::unique_ptr<KeyedFile> f = open_file();
+    ASSERT_TRUE(f);
+    // Every reported insert is there, and the record total agrees with the records.
+    std::vector<uint8_t> r;
+    std::vector<uint32_t> payloads;
+    for (uint32_t k = 0; k < 7; ++k) {
+        int st = get(*f, Get::Equal, k, r);
+        while (st == keyed::kOk && r[3] == k) {
+            uint32_t p;
+            std::memcpy(&p, r.data() + 4, 4);
+            payloads.push_back(p);
+            st = get(*f, Get::Next, 0, r);
+        }
+    }
+    std::sort(payloads.begin(), payloads.end());
+    ASSERT_GE(payloads.size(), acked + 1);
+    for (uint32_t i = 0; i <= acked; ++i) ASSERT_EQ(payloads[i], i);
+    EXPECT_EQ(count(*f), payloads.size());
+}
+
+TEST_F(KeyedStoreTest, ACommitThatFailsLeavesNothingOfTheChange) {
+    std::unique_ptr<KeyedFile> f = make(5);
+    std::vector<uint8_t> r;
+    ASSERT_EQ(get(*f, Get::Equal, 2, r), keyed::kOk);
+    struct Case {
+        const char* what;
+        bool disk_full;
+        int status;
+    };
+    for (const Case& c : {Case{"disk full", true, keyed::kDiskFull},
+                          Case{"I/O error", false, keyed::kIoError}}) {
+        SCOPED_TRACE(c.what);
+        keyed::keyed_store_fail_writes(0, c.disk_full);
+        EXPECT_EQ(insert(*f, 100), c.status);
+        std::vector<uint8_t> changed = record_of(2, 42);
+        uint8_t k[4];
+        EXPECT_EQ(f->update(changed.data(), 8, 0, k), c.status);
+        EXPECT_EQ(f->erase(), c.status);
+        keyed::keyed_store_fail_writes(-1, true);
+        EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(count(*f), 5u);
+        ASSERT_EQ(get(*f, Get::Equal, 2, r), keyed::kOk);
+        EXPECT_EQ(r, record_of(2));
+    }
+    // Inside a transaction: the failed end commits nothing of it.
+    ASSERT_EQ(f->begin_transaction(), keyed::kOk);
+    ASSERT_EQ(insert(*f, 7), keyed::kOk);
+    ASSERT_EQ(insert(*f, 8), keyed::kOk);
+    keyed::keyed_store_fail_writes(0, true);
+    EXPECT_EQ(f->end_transaction(), keyed::kDiskFull);
+    keyed::keyed_store_fail_writes(-1, true);
+    EXPECT_FALSE(f->in_transaction());
+    EXPECT_EQ(count(*f), 5u);
+    EXPECT_EQ(insert(*f, 9), keyed::kOk);  // and the file goes on working
+    f.reset();
+    f = open_file();
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1, 2, 3, 4, 9}));
+    std::string report;
+    f.reset();
+    EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
+}
+
+TEST_F(KeyedStoreTest, AFileHeldByAnotherWriterAnswersBusyAfterTheWait) {
+    std::unique_ptr<KeyedFile> a = make(2);
+    std::unique_ptr<KeyedFile> b = open_file();
+    ASSERT_EQ(a->begin_transaction(), keyed::kOk);
+    ASSERT_EQ(insert(*a, 5), keyed::kOk);
+    EXPECT_EQ(insert(*b, 6), keyed::kFileBusy);
+    EXPECT_EQ(b->begin_transaction(), keyed::kFileBusy);
+    EXPECT_FALSE(b->in_transaction());
+    EXPECT_EQ(keys(*b), (std::vector<uint32_t>{0, 1}));  // readers go on meanwhile
+    ASSERT_EQ(a->end_transaction(), keyed::kOk);
+    EXPECT_EQ(insert(*b, 6), keyed::kOk);
+    EXPECT_EQ(keys(*a), (std::vector<uint32_t>{0, 1, 5, 6}));
+}
+
+TEST_F(KeyedStoreTest, TwoOpensSeeEachOthersChangesOnceTheWalkIsReleased) {
+    std::unique_ptr<KeyedFile> a = make(3);
+    std::unique_ptr<KeyedFile> b = open_file();
+    std::vector<uint8_t> r;
+    ASSERT_EQ(get(*a, Get::First, 0, r), keyed::kOk);  // a walk is live on a
+    ASSERT_EQ(insert(*b, 10), keyed::kOk);
+    ASSERT_EQ(get(*b, Get::Equal, 1, r), keyed::kOk);
+    uint8_t k[4];
+    ASSERT_EQ(b->erase(), keyed::kOk);
+    keyed::keyed_store_idle();  // the program waits for a key
+    ASSERT_EQ(get(*a, Get::Next, 0, r), keyed::kOk);
+    EXPECT_EQ(r, record_of(2));
+    ASSERT_EQ(get(*a, Get::Next, 0, r), keyed::kOk);
+    EXPECT_EQ(r, record_of(10));
+    EXPECT_EQ(count(*a), 3u);
+    // Any other call than next and previous sees the latest state at once.
+    std::vector<uint8_t> changed = record_of(10, 5);
+    ASSERT_EQ(b->insert(changed.data(), 8, 0, k), keyed::kOk);
+    EXPECT_EQ(count(*a), 4u);
+    ASSERT_EQ(get(*a, Get::Last, 0, r), keyed::kOk);
+    EXPECT_EQ(r, changed);
+}
+
+TEST_F(KeyedStoreTest, CreateReplacesAFileWholeAndNeverReplaysAStaleJournal) {
+    make(4).reset();
+    // A write-ahead log left by an older file of this name (its writer killed) must not be
+    // replayed onto the new one: take the live log of a file with records.
+    std::unique_ptr<KeyedFile> old = make(50);
+    {
+        std::ofstream stale(dir_ + "/stale-wal", std::ios::binary);
+        stale << read_all(path_ + "-wal");
+    }
+    ASSERT_GT(read_all(dir_ + "/stale-wal").size(), 1000u);
+    old.reset();
+    ASSERT_EQ(std::rename((dir_ + "/stale-wal").c_str(), (path_ + "-wal").c_str()), 0);
+    EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, true), keyed::kFileExists);
+    ASSERT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false), keyed::kOk);
+    std::unique_ptr<KeyedFile> f = open_file();
+    EXPECT_EQ(count(*f), 0u);
+    EXPECT_TRUE(keys(*f).empty());
+    std::ifstream leftover(path_ + ".new");
+    EXPECT_FALSE(leftover.good());
+}
+
+}  // namespace
