@@ -8,4 +8,6 @@ target_sources(penroster_program PRIVATE
   tui/printer_services.cpp
   tui/dos_services.cpp
   tui/strings.cpp
+  tui/field_input.cpp
+  tui/field_keys.cpp
 )

@@ -1,0 +1,2 @@
+# Test sources of shell/, relative to tests/.
+list(APPEND TESTS_shell shell/messages_test.cpp)
