@@ -120,7 +120,7 @@ public:
         g_open_files.erase(std::find(g_open_files.begin(), g_open_files.end(), this));
         for (auto& ks : keys_)
             for (sqlite3_stmt** s = ks.begin(); s != ks.end(); ++s) sqlite3_finalize(*s);
-        for (sqlite3_stmt* s : {insert_, update_, delete_, old_keys_, draw_inserted_, draw_,
+        for (sqlite3_stmt* s : {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_,
                                 count_down_, count_, begin_, commit_, rollback_, savepoint_,
                                 release_, rollback_to_})
             sqlite3_finalize(s);
@@ -175,6 +175,7 @@ private:
     sqlite3_stmt* old_keys_ = nullptr;
     sqlite3_stmt* draw_inserted_ = nullptr;  // count + 1 and a sequence, for an insert
     sqlite3_stmt* draw_ = nullptr;           // a sequence, for a key changed by an update
+    sqlite3_stmt* sequence_ = nullptr;       // the sequence last drawn
     sqlite3_stmt* count_down_ = nullptr;
     sqlite3_stmt* count_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -220,11 +221,12 @@ int SqliteFile::prepare_all() {
     p("UPDATE records SET size = ?, data = ?" + sets + " WHERE id = ?", update_);
     p("DELETE FROM records WHERE id = ?1", delete_);
     p("SELECT id" + cols + " FROM records WHERE id = ?1", old_keys_);
+    // No RETURNING: SQLite 3.40 builds a temporary table for it on every call.
     p("UPDATE prx_file SET record_count = record_count + 1, next_sequence = next_sequence + 1 "
-      "WHERE id = 1 RETURNING next_sequence",
+      "WHERE id = 1",
       draw_inserted_);
-    p("UPDATE prx_file SET next_sequence = next_sequence + 1 WHERE id = 1 RETURNING next_sequence",
-      draw_);
+    p("UPDATE prx_file SET next_sequence = next_sequence + 1 WHERE id = 1", draw_);
+    p("SELECT next_sequence FROM prx_file WHERE id = 1", sequence_);
     p("UPDATE prx_file SET record_count = record_count - 1 WHERE id = 1", count_down_);
     p("SELECT record_count FROM prx_file WHERE id = 1", count_);
     p("BEGIN IMMEDIATE", begin_);
@@ -311,11 +313,15 @@ int SqliteFile::write_end(int status) {
     return status;
 }
 
+// Runs the meta update `s` (inside the write transaction) and reads the sequence it drew.
 int SqliteFile::draw_sequence(sqlite3_stmt* s, int64_t& sequence) {
-    ResetOnExit r{s};
-    int rc = sqlite3_step(s);
+    int rc = run(s);
+    if (rc != SQLITE_DONE) return status_of(rc);
+    if (sqlite3_changes(db_) != 1) return kNotKeyedFile;
+    ResetOnExit r{sequence_};
+    rc = sqlite3_step(sequence_);
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
-    sequence = sqlite3_column_int64(s, 0);
+    sequence = sqlite3_column_int64(sequence_, 0);
     return kOk;
 }
 
