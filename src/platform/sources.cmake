@@ -9,4 +9,10 @@ target_sources(penroster_platform PRIVATE
   platform/keyed_store.cpp
   platform/keyed_store_spec.cpp
   platform/keyed_store_vfs.cpp
+  platform/cp437.cpp
+  platform/keydecode.cpp
+  platform/colours.cpp
+  platform/painter.cpp
+  platform/signals.cpp
+  platform/terminal_host.cpp
 )

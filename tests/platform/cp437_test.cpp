@@ -1,0 +1,57 @@
+// Code page 437 glyphs and the reverse map for typed characters.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace machine {
+namespace {
+
+TEST(Cp437, EveryCodeIsAPrintableGlyph) {
+    for (int code = 0; code < 256; ++code) {
+        const char32_t glyph = cp437_to_unicode(static_cast<uint8_t>(code));
+        EXPECT_GE(glyph, U' ') << code;
+        EXPECT_NE(glyph, U'\x7f') << code;
+        EXPECT_FALSE(glyph >= 0x80 && glyph <= 0x9F) << code;  // C1 controls
+    }
+    EXPECT_EQ(cp437_to_unicode(0), U' ');
+}
+
+TEST(Cp437, GlyphsAreDistinctApartFromCodeZero) {
+    std::set<char32_t> seen;
+    for (int code = 1; code < 256; ++code)
+        EXPECT_TRUE(seen.insert(cp437_to_unicode(static_cast<uint8_t>(code))).second) << code;
+}
+
+TEST(Cp437, KnownGlyphs) {
+    struct Case {
+        uint8_t code;
+        char32_t glyph;
+    };
+    constexpr Case kCases[] = {
+        {0x01, U'☺'}, {0x0F, U'☼'}, {0x10, U'►'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'},
+        {0x1B, U'←'}, {0x1F, U'▼'}, {0x41, U'A'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},
+        {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'}, {0xBB, U'╗'}, {0xC4, U'─'}, {0xC9, U'╔'},
+        {0xCD, U'═'}, {0xDA, U'┌'}, {0xDB, U'█'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xFB, U'√'},
+        {0xFE, U'■'}, {0xFF, U'\u00A0'},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(cp437_to_unicode(c.code), c.glyph) << int(c.code);
+}
+
+TEST(Cp437, TypedCharactersFindTheirCode) {
+    for (int code = 32; code < 256; ++code) {
+        const char32_t glyph = cp437_to_unicode(static_cast<uint8_t>(code));
+        EXPECT_EQ(cp437_from_unicode(glyph), code == 127 ? -1 : code) << code;
+    }
+    // The glyphs of the control codes are not typed as control codes.
+    for (int code = 1; code < 32; ++code)
+        EXPECT_EQ(cp437_from_unicode(cp437_to_unicode(static_cast<uint8_t>(code))), -1) << code;
+    EXPECT_EQ(cp437_from_unicode(U'β'), 0xE1);
+    EXPECT_EQ(cp437_from_unicode(U'✓'), 0xFB);
+    EXPECT_EQ(cp437_from_unicode(U'€'), -1);
+    EXPECT_EQ(cp437_from_unicode(0x10FFFF), -1);
+}
+
+}  // namespace
+}  // namespace machine

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The terminal front end in a real terminal: runs the key-echo fixture in tmux, sends the byte
+# sequences terminals send, and compares the screen (capture-pane) with the golden files:
+# F1, F10, Alt+letter, Ctrl+J, Shift+Tab, Ctrl+Left and a lone Esc arrive as their PC codes,
+# box-drawing characters, arrows and the check mark show as their glyphs, colours are the CGA
+# colours, a small window gets its notice, Ctrl+Z and SIGTERM leave the terminal as found.
+#
+# Usage: keys_test.sh KEYECHO_BINARY [--regenerate]
+#        (--regenerate, or PENROSTER_REGENERATE=1, writes the golden files instead)
+set -euo pipefail
+fixture=$(realpath "$1")
+golden="$(cd "$(dirname "$0")" && pwd)/golden"
+regenerate=0
+if [[ "${2:-}" == "--regenerate" || "${PENROSTER_REGENERATE:-}" == "1" ]]; then regenerate=1; fi
+
+socket="penroster-keys-$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+unset NO_COLOR ESCDELAY
+cat > "$work/tmux.conf" <<'CONF'
+set -g default-terminal "tmux-256color"
+set -g status off
+set -g escape-time 0
+CONF
+
+pane=keys
+tm() { tmux -L "$socket" "$@"; }
+screen() { tm capture-pane -p -t "$pane"; }
+fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
+# Waits until the screen shows the text (up to about 5 s).
+expect() {
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "expected to see: $1"
+}
+# The same for a line matching an extended regular expression.
+expect_line() {
+  for _ in $(seq 1 100); do
+    screen | grep -qE -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "expected a line matching: $1"
+}
+# Waits until the fixture has echoed that many keys.
+expect_count() { expect_line "Keys: $1\$"; }
+count=0
+# Sends one key (tmux send-keys arguments) and waits until the fixture has echoed it.
+key() {
+  count=$((count + 1))
+  tm send-keys -t "$pane" "$@"
+  expect_count "$count"
+}
+# Sends raw bytes (hex) that make one key.
+bytes() { key -H "$@"; }
+# Compares a capture with its golden file, or writes the golden file.
+check() {
+  local name=$1 file=$2
+  if ((regenerate)); then
+    cp "$file" "$golden/$name"
+    echo "wrote $golden/$name"
+  elif ! diff -u "$golden/$name" "$file" >&2; then
+    fail "screen differs from golden/$name"
+  fi
+}
+
+tm -f "$work/tmux.conf" new-session -d -s "$pane" -x 80 -y 25 \
+  "stty -g > '$work/before'; '$fixture'; echo \"EXITED-\$?\"; stty -g > '$work/after'; sleep 60"
+expect_count 0
+
+# Keys as tmux itself sends them for its TERM (tmux-256color).
+key F1
+key F10
+key M-x
+key C-j
+key BTab
+key C-Left
+key Escape
+key C-PageUp
+key Enter
+key Tab
+key BSpace
+key Up
+key DC
+# The same and other keys as raw bytes of other terminal families.
+bytes 1b 5b 31 31 7e           # F1, VT220/rxvt
+bytes 1b 5b 5b 41              # F1, Linux console
+bytes 1b 5b 32 31 3b 35 7e     # Ctrl+F10, xterm
+bytes 1b 71                    # Alt+Q by ESC prefix
+bytes ed                       # Alt+M by the meta bit (not UTF-8)
+bytes 0a                       # Ctrl+J: Ctrl+Enter
+bytes 1b 5b 32 37 3b 35 3b 31 33 7e   # Ctrl+Enter, xterm modifyOtherKeys
+bytes 1b 5b 31 33 3b 35 75     # Ctrl+Enter, CSI u
+bytes 1b 5b 5a                 # Shift+Tab
+bytes 1b 5b 31 3b 35 44        # Ctrl+Left, xterm
+bytes 1b 4f 64                 # Ctrl+Left, rxvt
+bytes 1b 5b 31 3b 35 46        # Ctrl+End
+bytes 1b 5b 36 3b 35 7e        # Ctrl+PgDn
+bytes 1b 5b 31 3b 35 48        # Ctrl+Home
+bytes 1b                       # a lone Esc: 1/27 after the delay
+bytes 03                       # Ctrl+C: character 3
+bytes 08                       # ^H: Backspace
+bytes 7f                       # DEL: Backspace
+bytes 1b 5b 39 39 7e 7a        # an unknown sequence, swallowed, then z
+bytes e2 82 ac 62              # the euro sign (no code: a beep), then b
+key -l 'é'                     # UTF-8 with a code page 437 code
+key -l '½'
+check keys.txt <(screen)
+tm capture-pane -p -e -t "$pane" -S 0 -E 8 > "$work/colours"
+check colours.txt "$work/colours"
+
+# A window smaller than 80 x 25 shows the notice; back at 80 x 25 the page is redrawn whole.
+tm resize-window -t "$pane" -x 60 -y 20
+expect "too small"
+check small.txt <(screen)
+tm resize-window -t "$pane" -x 80 -y 25
+expect_count "$count"
+check keys.txt <(screen)
+
+tm send-keys -t "$pane" C-q
+expect "EXITED-0"
+cmp -s "$work/before" "$work/after" || fail "the terminal's mode was not restored"
+screen | grep -qF "PENROSTER terminal check" && fail "the program's screen stayed after exit"
+
+# Ctrl+Z suspends to the shell with the terminal as it was, fg brings the screen back, and
+# SIGTERM ends the run cleanly.
+pane=jobs
+tm new-session -d -s "$pane" -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile -i"
+expect_line '^\$$' 
+tm send-keys -t "$pane" "stty -g > '$work/shell'" Enter
+tm send-keys -t "$pane" "'$fixture'" Enter
+expect_count 0
+count=0
+key a
+tm send-keys -t "$pane" C-z
+expect "Stopped"
+screen | grep -qF "PENROSTER terminal check" && fail "the program's screen stayed on suspend"
+tm send-keys -t "$pane" "stty -g > '$work/suspended'" Enter
+tm send-keys -t "$pane" fg Enter
+expect "30/97"
+expect "PENROSTER terminal check"
+key b
+cmp -s "$work/shell" "$work/suspended" || fail "the terminal's mode was not restored on suspend"
+pid=$(ps -o pid= --ppid "$(tm list-panes -t "$pane" -F '#{pane_pid}')" | head -1)
+[[ -n "$pid" ]] || fail "no fixture process"
+kill -TERM "$pid"
+tm send-keys -t "$pane" "echo EXITED-\$?; stty -g > '$work/ended'" Enter
+expect "EXITED-143"
+cmp -s "$work/shell" "$work/ended" || fail "the terminal's mode was not restored after SIGTERM"
+screen | grep -qF "PENROSTER terminal check" && fail "the program's screen stayed after SIGTERM"
+echo "PASS"
