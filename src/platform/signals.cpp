@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+// Present only when a sanitizer runtime is linked in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace machine {
 namespace {
 
@@ -41,17 +44,20 @@ void wake() {
     errno = saved;
 }
 
-void restore_terminal_now() {
+void restore_terminal_now(bool leave_screen = true) {
     if (!g_restore_armed) return;
     g_restore_armed = 0;
     const int saved = errno;
-    if (g_restore.length) {
-        ssize_t ignored = write(g_restore.fd, g_restore.sequence, g_restore.length);
+    const size_t length = leave_screen ? g_restore.length : g_restore.length_keeping_screen;
+    if (length) {
+        ssize_t ignored = write(g_restore.fd, g_restore.sequence, length);
         (void)ignored;
     }
     if (g_restore.have_mode) tcsetattr(g_restore.fd, TCSANOW, &g_restore.mode);
     errno = saved;
 }
+
+void on_sanitizer_death() { restore_terminal_now(false); }
 
 void put_back_handler(int sig) {
     if (g_saved[sig]) {
@@ -135,6 +141,7 @@ bool signals_install(std::string& error) {
     for (int sig : kTerminateSignals) install(sig, on_terminate);
     for (int sig : kFatalSignals) install_fatal(sig);
     signal(SIGPIPE, SIG_IGN);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(on_sanitizer_death);
     g_installed = true;
     return true;
 }
@@ -159,6 +166,8 @@ void signals_set_restore(const TerminalRestore& restore) {
     g_restore_armed = 0;
     g_restore = restore;
     if (g_restore.length > sizeof g_restore.sequence) g_restore.length = sizeof g_restore.sequence;
+    if (g_restore.length_keeping_screen > g_restore.length)
+        g_restore.length_keeping_screen = g_restore.length;
     g_restore_armed = restore.fd >= 0;
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }

@@ -7,7 +7,10 @@
 //     SIGTRAP, SIGSYS) or a second termination signal: the handler puts the terminal back with
 //     write() and tcsetattr() only (both async-signal-safe), restores the handler found at
 //     install time and lets the signal take its course, so sanitizer reports still appear.
-//  3. SIGPIPE is ignored from install on: a print command that exits early is an I/O error,
+//  3. A sanitizer that ends the process after its report (no signal involved) has its death
+//     callback put back the terminal's mode, but not leave the alternate screen: the report
+//     it has just written there stays readable.
+//  4. SIGPIPE is ignored from install on: a print command that exits early is an I/O error,
 //     not the end of the program.
 #pragma once
 #include <termios.h>
@@ -22,8 +25,9 @@ struct TerminalRestore {
     int fd = -1;
     bool have_mode = false;
     termios mode{};          // the terminal's mode when the program started
-    char sequence[256] = {};  // leave the alternate screen, show the cursor, plain attributes
+    char sequence[256] = {};  // plain attributes, the cursor shown, the alternate screen left
     size_t length = 0;
+    size_t length_keeping_screen = 0;  // the part before leaving the alternate screen
 };
 
 struct SignalEvents {

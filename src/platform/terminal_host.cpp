@@ -57,11 +57,14 @@ bool codeset_is_utf8() {
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The glyphs need a UTF-8 character type; a C or POSIX locale (common in containers and over
-// ssh) falls back to C.UTF-8, whose terminal is almost always UTF-8 as well.
+// The glyphs need a UTF-8 character type. A C or POSIX locale (plain ASCII, common in
+// containers and over ssh) falls back to C.UTF-8: its terminal is almost always UTF-8. A
+// locale with another character set of its own is kept, and the terminal gets what fits.
 bool use_utf8_locale() {
     std::setlocale(LC_CTYPE, "");
     if (codeset_is_utf8()) return true;
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && std::strcmp(codeset, "ANSI_X3.4-1968") != 0) return false;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
         if (std::setlocale(LC_CTYPE, name) && codeset_is_utf8()) return true;
     std::setlocale(LC_CTYPE, "");
@@ -259,7 +262,8 @@ void set_key_mode(State& s) {
     noecho();
     nonl();
     keypad(stdscr, FALSE);  // the decoder reads the bytes itself
-    meta(stdscr, TRUE);
+    // No meta(): raw mode already passes all eight bits, and meta() would send smm, which
+    // makes an xterm set the eighth bit for Alt (Alt+A arriving as an accented letter).
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     termios mode{};
@@ -339,6 +343,7 @@ void arm_fatal_restore(State& s) {
     append_bounded(restore, s.keys_off);
     append_bounded(restore, terminfo_string("sgr0"));
     append_bounded(restore, terminfo_string("cnorm"));
+    restore.length_keeping_screen = restore.length;
     append_bounded(restore, terminfo_string("rmcup"));
     signals_set_restore(restore);
 }
@@ -423,7 +428,12 @@ TerminalStart TerminalHost::start() {
 
     set_key_mode(s);
     set_up_colours(s, no_color);
-    if (std::strncmp(term, "xterm", 5) == 0 || std::strncmp(term, "tmux", 4) == 0) {
+    // xterm: Alt as an ESC prefix (metaSendsEscape, saved and restored) and modifyOtherKeys
+    // level 1, so that Ctrl+Enter arrives as a sequence of its own; tmux: modifyOtherKeys.
+    if (std::strncmp(term, "xterm", 5) == 0) {
+        s.keys_on = "\x1b[?1036s\x1b[?1036h\x1b[>4;1m";
+        s.keys_off = "\x1b[>4m\x1b[?1036r";
+    } else if (std::strncmp(term, "tmux", 4) == 0) {
         s.keys_on = "\x1b[>4;1m";
         s.keys_off = "\x1b[>4m";
     }
@@ -572,7 +582,7 @@ void poll_input(TerminalHost& host, State& s, int timeout_ms) {
 void TerminalHost::wait(WaitFor what) {
     (void)what;  // a key, a poll and a halt all sleep until the next key or tick
     State& s = *state_;
-    if (!s.active) return;
+    if (!s.active) throw RunEnded{};  // no terminal: no key will ever come
     handle_signals(*this, s);
     paint_now(s);
     const uint64_t now = monotonic_ns();

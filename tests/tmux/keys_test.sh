@@ -104,7 +104,10 @@ bytes 03                       # Ctrl+C: character 3
 bytes 08                       # ^H: Backspace
 bytes 7f                       # DEL: Backspace
 bytes 1b 5b 39 39 7e 7a        # an unknown sequence, swallowed, then z
+tm pipe-pane -t "$pane" -o "cat > '$work/bell'"
 bytes e2 82 ac 62              # the euro sign (no code: a beep), then b
+tm pipe-pane -t "$pane"
+[[ $(tr -cd '\a' < "$work/bell" | wc -c) == 1 ]] || fail "a character without a code gave no single bell"
 key -l 'é'                     # UTF-8 with a code page 437 code
 key -l '½'
 check keys.txt <(screen)
@@ -150,4 +153,14 @@ tm send-keys -t "$pane" "echo EXITED-\$?; stty -g > '$work/ended'" Enter
 expect "EXITED-143"
 cmp -s "$work/shell" "$work/ended" || fail "the terminal's mode was not restored after SIGTERM"
 screen | grep -qF "PENROSTER terminal check" && fail "the program's screen stayed after SIGTERM"
+
+# A crash signal: the handler puts the terminal back before the signal takes its course.
+tm send-keys -t "$pane" clear Enter "'$fixture' 2>/dev/null" Enter
+expect_count 0
+pid=$(ps -o pid= --ppid "$(tm list-panes -t "$pane" -F '#{pane_pid}')" | head -1)
+kill -SEGV "$pid"
+tm send-keys -t "$pane" "echo CRASHED-\$?; stty -g > '$work/crashed'" Enter
+expect_line "CRASHED-[1-9]"
+cmp -s "$work/shell" "$work/crashed" || fail "the terminal's mode was not restored after SIGSEGV"
+screen | grep -qF "PENROSTER terminal check" && fail "the program's screen stayed after SIGSEGV"
 echo "PASS"
