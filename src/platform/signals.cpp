@@ -205,6 +205,7 @@ void signals_stop_self() {
     raise(SIGTSTP);  // the process stops here until SIGCONT
     sigprocmask(SIG_SETMASK, &old, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
+    g_resumed = 0;  // the SIGCONT that ended this stop: the caller resumes anyway
 }
 
 }  // namespace machine

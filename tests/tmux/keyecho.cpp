@@ -96,6 +96,7 @@ void draw_screen() {
     box(10, 1, 22, 78, false, 0x07);
     text(10, 3, " Keys (scan/character) ", 0x0F);
     text(24, 2, "Ctrl+Q ends.", 0x07);
+    put(24, 79, 17, 0x0C);  // the last cell of the page is painted too
 }
 
 struct KeyLog {

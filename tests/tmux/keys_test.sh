@@ -45,7 +45,7 @@ expect_line() {
   fail "expected a line matching: $1"
 }
 # Waits until the fixture has echoed that many keys.
-expect_count() { expect_line "Keys: $1\$"; }
+expect_count() { expect_line "Keys: $1( |\$)"; }
 count=0
 # Sends one key (tmux send-keys arguments) and waits until the fixture has echoed it.
 key() {
