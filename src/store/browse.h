@@ -1,0 +1,22 @@
+// Browsing and search through the loaded list in the order of the active index.
+#pragma once
+
+// One record on (back); 1 when the end (start) had been reached, after the low beep.
+// In raw mode they do nothing and return 0.
+int next_record_step();
+int previous_record_step();
+// The SEARCH sub-menu (a file is loaded).
+void search_menu();
+// Prompts for a value of the active index and shows the first record at or after it (the
+// last one of the index when none is); 0 when nothing was typed, 1 when a search was made.
+int search_records();
+// Puts the file's position on the working record under `index` (the first record of the
+// index when the record's key there is null) and returns `index`. The status goes to
+// last_status and is not shown; a failed call leaves the working record as it was.
+int reposition(int index);
+// Fills the light-bar menu's browsing hooks (Up, Down, PgUp, PgDn).
+void browse_install();
+
+// One call on the loaded list: list_position_block, the working record as data buffer with the
+// record length 228, key_buffer and the given key number. The status also goes to last_status.
+int list_call(int operation, int key_number);

@@ -1,0 +1,281 @@
+// The record form: the working record edited field by field in place in the record panel,
+// with the EDITING COMMANDS help at the top of the screen; Edit and Add run it.
+//
+// Invariants:
+//  1. While record_form runs, field_commands() f3/f4/f5/f7 are the form's commands; the
+//     commands found there at the start are put back before it returns, so outside the form
+//     the keys stay refused.
+//  2. Every field is edited inside its slot of the working record and never beyond it; after
+//     each visit the bytes after the field's text are zero, so an emptied Company, Key or Zip
+//     is a null key and leaves the record out of that index.
+//  3. No field ever receives the header record's mark: a Key copied by F3 or F4 that starts
+//     with the byte 1 leaves the Key empty.
+//  4. Add counts a contact only when the record manager stored it; afterwards the working
+//     record and the file's position are on the last contact stored, or on the record that
+//     was current before Add when none was.
+#include "store/record_form.h"
+
+#include <cstring>
+
+#include "settings/help.h"
+#include "settings/help_texts.h"
+#include "shell/app_state.h"
+#include "shell/main_screen.h"
+#include "shell/messages.h"
+#include "store/browse.h"
+#include "store/mailing_list.h"
+#include "store/record_manager.h"
+#include "store/record_panel.h"
+#include "store/validation.h"
+#include "tui/field_input.h"
+#include "tui/keys.h"
+#include "tui/screen.h"
+#include "tui/video.h"
+#include "tui/window.h"
+
+namespace {
+
+enum class After { Nothing, ZeroWhenEmpty, CheckState, CheckZip, Phone };
+
+struct FormField {
+    FieldSlot slot;
+    int row, column, width;
+    const char* picture;  // null: a plain text field
+    int beep;
+    bool has_default;     // F3 copies the default record's field
+    After after;
+};
+
+constexpr const char* kPhonePicture = "(XXX) 999-9999";
+constexpr const char* kUsZipPicture = "99999-9999";
+constexpr const char* kCanadianZipPicture = "XXX-XXX";
+
+constexpr int kZipField = 7;
+constexpr int kLastField = 0;
+constexpr int kKeyField = 12;
+constexpr int kFieldCount = 13;
+
+// The fields in form order (Tab and Enter). The Zip's picture, width and upper-casing depend
+// on its form and are chosen when it is edited.
+constexpr FormField kFormFields[kFieldCount] = {
+    {kLast, 8, 27, 15, nullptr, 0, false, After::Nothing},
+    {kFirst, 8, 51, 10, nullptr, 0, false, After::Nothing},
+    {kCompany, 9, 27, 30, nullptr, 0, true, After::ZeroWhenEmpty},
+    {kAddress1, 10, 27, 25, nullptr, 0, true, After::Nothing},
+    {kAddress2, 11, 27, 25, nullptr, 0, true, After::Nothing},
+    {kCity, 12, 27, 20, nullptr, 0, true, After::Nothing},
+    {kState, 13, 27, 2, nullptr, 0, true, After::CheckState},
+    {kZip, 13, 36, 10, kUsZipPicture, 1, true, After::CheckZip},
+    {kPhone1, 14, 27, 14, kPhonePicture, 1, false, After::Phone},
+    {kExt, 14, 46, 4, nullptr, 1, false, After::Nothing},
+    {kPhone2, 15, 27, 14, kPhonePicture, 1, false, After::Phone},
+    {kNotes, 16, 27, 40, nullptr, 0, false, After::Nothing},
+    {kKey, 17, 27, 6, nullptr, 0, true, After::ZeroWhenEmpty},
+};
+static_assert(kFormFields[kZipField].slot.offset == kZip.offset);
+static_assert(kFormFields[kKeyField].slot.offset == kKey.offset);
+
+// The field being edited while the form runs, -1 outside it (the commands then refuse).
+int g_current_field = -1;
+
+// Zeroes the slot after the field's text (all of it when the text is empty).
+void clear_slot_tail(uint8_t* record, FieldSlot slot) {
+    char* text = field_text(record, slot);
+    const size_t length = strnlen(text, static_cast<size_t>(slot.size - 1));
+    std::memset(text + length, 0, static_cast<size_t>(slot.size) - length);
+}
+
+// Copies a field from another record into the working record and shows it in blue on grey.
+// The header record's mark never goes into a Key: the Key then stays empty.
+void copy_field(const uint8_t* from, FieldSlot slot) {
+    uint8_t* record = app().working_record;
+    const std::string value = field_string(from, slot);
+    const bool header_mark = slot.offset == kKey.offset && !value.empty() && value[0] == 1;
+    field_set(record, slot, header_mark ? "" : value.c_str());
+    show_record_field(slot, 1);
+}
+
+// F3: the default record's field, in the fields that have one; refused elsewhere.
+int default_field_command(int key) {
+    if (g_current_field < 0) {
+        error_beep();
+        return 0;
+    }
+    const FormField& f = kFormFields[g_current_field];
+    if (!f.has_default) return key;  // the field engine refuses it (with its beep flag)
+    copy_field(app().default_record, f.slot);
+    return key::kEnter;
+}
+
+// F4: the field of the previous record, in every field.
+int previous_field_command(int key) {
+    (void)key;
+    if (g_current_field < 0) {
+        error_beep();
+        return 0;
+    }
+    copy_field(app().saved_record, kFormFields[g_current_field].slot);
+    return key::kEnter;
+}
+
+// F5: in the Zip field, ends it with the pass-end code, which switches the Zip's form.
+int zip_form_command(int key) {
+    if (g_current_field < 0) {
+        error_beep();
+        return 0;
+    }
+    return g_current_field == kZipField ? key::kPassEnd : key;
+}
+
+// F7: save.
+int save_command(int key) {
+    (void)key;
+    if (g_current_field < 0) {
+        error_beep();
+        return 0;
+    }
+    return key::kCtrlEnter;
+}
+
+// Installs the form's commands for the time it runs and puts the previous ones back.
+class FormCommands {
+public:
+    FormCommands() : saved_(field_commands()) {
+        FieldCommands& c = field_commands();
+        c.f3 = default_field_command;
+        c.f4 = previous_field_command;
+        c.f5 = zip_form_command;
+        c.f7 = save_command;
+    }
+    ~FormCommands() {
+        FieldCommands& c = field_commands();
+        c.f3 = saved_.f3;
+        c.f4 = saved_.f4;
+        c.f5 = saved_.f5;
+        c.f7 = saved_.f7;
+        g_current_field = -1;
+    }
+    FormCommands(const FormCommands&) = delete;
+    FormCommands& operator=(const FormCommands&) = delete;
+
+private:
+    FieldCommands saved_;
+};
+
+// Edits the Zip in the form its content calls for; `canadian` tells which one it was.
+int edit_zip(char* zip, bool& canadian) {
+    canadian = zip_is_canadian(zip);
+    set_cursor(13, 36);
+    if (canadian) {
+        put_chars(10, ' ');
+        return field_input(7, zip, 0, 1, 1, 1, key::kPassEnd, kFieldPicture, kCanadianZipPicture);
+    }
+    return field_input(10, zip, 0, 1, 1, 0, key::kPassEnd, kFieldPicture, kUsZipPicture);
+}
+
+// Edits one field and does its step after it; the code the form acts on.
+int edit_field(int number) {
+    const FormField& f = kFormFields[number];
+    uint8_t* record = app().working_record;
+    char* text = field_text(record, f.slot);
+    text[f.slot.size - 1] = '\0';  // a slot read from a file may lack its terminator
+
+    int code = 0;
+    if (f.after == After::CheckZip) {
+        bool canadian = false;
+        code = edit_zip(text, canadian);
+        code = check_zip(code, canadian);
+    } else {
+        set_cursor(f.row, f.column);
+        code = field_input(f.width, text, 0, f.beep, 1, 0, 0,
+                           f.picture ? kFieldPicture : kFieldText, f.picture);
+        if (f.after == After::CheckState) check_state();
+        // A phone number without its first digit after the area code is stored as empty.
+        if (f.after == After::Phone &&
+            !(strnlen(text, 7) == 7 && text[6] >= '0' && text[6] <= '9'))
+            text[0] = '\0';
+    }
+    clear_slot_tail(record, f.slot);
+    return code;
+}
+
+// The field after an ending code, or -1 for save (10) and -2 for abandon (27).
+int next_field(int field, int code) {
+    switch (code) {
+        case key::kCtrlEnter: return -1;
+        case key::kEscape: return -2;
+        case key::kShiftTab: return field == kLastField ? kKeyField : field - 1;
+        case key::kCtrlHome:
+        case key::kPgUp: return kLastField;
+        case key::kPgDn: return kKeyField;
+        default: return field == kKeyField ? kLastField : field + 1;
+    }
+}
+
+}  // namespace
+
+int record_form() {
+    AppState& a = app();
+    FormCommands commands;
+    Window* help = help_show(&kHelpEditingCommands, 0);
+    cursor_on();
+    int field = kLastField;
+    for (;;) {
+        show_record_panel();
+        g_current_field = field;
+        const int code = edit_field(field);
+        g_current_field = -1;
+        field = next_field(field, code);
+        if (field >= 0) continue;
+        if (help) window_close(help);
+        if (field == -1) {
+            cursor_off();
+            return 1;
+        }
+        a.active_index = reposition(a.active_index);
+        show_record_panel();
+        cursor_off();
+        return 0;
+    }
+}
+
+void edit_record() {
+    AppState& a = app();
+    if (is_header_record(a.working_record)) {
+        error_beep();  // the header record is the file's, not a contact
+        return;
+    }
+    std::memcpy(a.saved_record, a.working_record, kRecordLength);
+    if (record_form() == 1) {
+        const int status = list_call(kOpUpdate, a.active_index);
+        if (status != kStatusOk) error_box(status);
+    } else {
+        std::memcpy(a.working_record, a.saved_record, kRecordLength);
+        a.active_index = reposition(a.active_index);
+    }
+    show_record_panel();
+}
+
+void add_records() {
+    AppState& a = app();
+    uint8_t last_stored[kRecordLength];
+    std::memcpy(last_stored, a.working_record, kRecordLength);
+    std::memcpy(a.saved_record, a.working_record, kRecordLength);
+    for (;;) {
+        std::memset(a.working_record, 0, kRecordLength);
+        if (record_form() == 0) break;
+        // F4 in the next blank record copies from the record just typed, stored or not.
+        std::memcpy(a.saved_record, a.working_record, kRecordLength);
+        const int status = list_call(kOpInsert, a.active_index);
+        if (status != kStatusOk) {
+            error_box(status);
+            continue;
+        }
+        std::memcpy(last_stored, a.working_record, kRecordLength);
+        ++a.record_count;
+        show_record_count();
+    }
+    std::memcpy(a.working_record, last_stored, kRecordLength);
+    a.active_index = reposition(a.active_index);
+    show_record_panel();
+}
