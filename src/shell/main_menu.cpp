@@ -1,0 +1,87 @@
+// The main menu loop: four items in raw mode, nine with a file loaded; every sub-menu, form
+// and screen returns here when it is done.
+#include "shell/main_menu.h"
+
+#include "settings/colours.h"
+#include "settings/help_texts.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
+#include "store/browse.h"
+#include "store/deletion.h"
+#include "store/file_select.h"
+#include "store/record_form.h"
+#include "tui/menu.h"
+
+namespace {
+
+constexpr const char* kRawItems[] = {"Files ", "Edit ", "Print ", "Design "};
+constexpr const char* kMainItems[] = {"Files ",   "Add ",    "Edit ",      "Remove ", "Print ",
+                                      "Search ",  "Design ", "Utilities ", "Memos "};
+constexpr const char* kUtilitiesItems[] = {"Export ", "Import ", "Colors ", "Defaults "};
+constexpr const char* kExportItems[] = {"SDF ", "MailMerge ", "Delimited ", "Ascii "};
+constexpr const char* kImportItems[] = {"SDF ", "MailMerge ", "Delimited "};
+
+// Every menu of the program stands at row 22, column 2, in a single-line box in the menu
+// colours, with the light bar bright white on blue.
+int program_menu(const char* const* items, int count, const char* title, const HelpTopic& help) {
+    const ColourScheme& c = colours();
+    return menu_bar(22, 2, items, count, c.menu_foreground, c.menu_background, 0,
+                    c.menu_foreground, c.menu_background, 15, 1, title, &help);
+}
+
+int ask_quit() { return ask_yes_no("Quit ? ") == 1 ? 1 : 0; }
+
+}  // namespace
+
+int raw_menu_dispatch(int choice) {
+    switch (choice) {
+        case -1: return ask_quit();
+        case 0: files_list(); break;
+        case 1: edit_record(); break;
+        default: break;  // Print and Design: label printing and design are not part of this build
+    }
+    return 0;
+}
+
+int main_menu_dispatch(int choice) {
+    AppState& a = app();
+    switch (choice) {
+        case -1: return ask_quit();
+        case 0: files_menu(); break;
+        case 1:
+            a.help_context = 0;
+            add_records();
+            break;
+        case 2:
+            a.help_context = 0;
+            edit_record();
+            break;
+        case 3: delete_record(); break;
+        case 5:
+            if (a.raw_mode == 0) search_menu();
+            break;
+        case 7:
+            utilities_dispatch(program_menu(kUtilitiesItems, 4, " UTILITIES ", kHelpUtilities));
+            a.help_context = 0;
+            break;
+        default: break;  // Print, Design and Memos are not part of this build
+    }
+    return 0;
+}
+
+void utilities_dispatch(int choice) {
+    switch (choice) {
+        case 0: program_menu(kExportItems, 4, " EXPORT ", kHelpImportExport); break;
+        case 1: program_menu(kImportItems, 3, " IMPORT ", kHelpImportExport); break;
+        default: break;  // Colors and Defaults are not part of this build
+    }
+}
+
+void main_menu_loop() {
+    for (;;) {
+        const bool raw = app().raw_mode == 1;
+        const int choice = raw ? program_menu(kRawItems, 4, " MAIN MENU ", kHelpOverview)
+                               : program_menu(kMainItems, 9, " MAIN MENU ", kHelpOverview);
+        if ((raw ? raw_menu_dispatch(choice) : main_menu_dispatch(choice)) == 1) return;
+    }
+}

@@ -1,0 +1,18 @@
+// A fresh program on a fresh machine: every program-wide structure back to its start value,
+// the video state read, the help and browsing hooks installed, the configuration file written
+// with the built-in settings so start-up reads it. Tests script keys on `host` and run pieces of
+// the program with run().
+#pragma once
+#include "support/machine_fixture.h"
+
+class ProgramFixture : public MachineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the whole start-up as the program does (the main screen drawn, raw mode).
+    void start_program();
+};
+
+// Puts every program-wide structure back to its start value.
+void reset_program_state();

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real penroster binary in tmux: first start in a fresh directory (message 62, the main
+# screen, F1 help, quit with a clean terminal, PRX.CFG written in CR LF), then the typical road:
+# a new list with a comment, two contacts added, quit, restart, load the list: both are there.
+#
+# Usage: program_road_test.sh PATH_TO_PENROSTER
+set -euo pipefail
+binary=$(realpath "$1")
+socket="penroster-road-$$"
+home=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
+
+fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
+screen() { tmux -L "$socket" capture-pane -p -t road; }
+keys() { tmux -L "$socket" send-keys -t road "$@"; }
+# Waits until the screen shows the text (up to about 5 s).
+expect() {
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "expected to see: $1"
+}
+start() {
+  tmux -L "$socket" new-session -d -s road -x 80 -y 25 \
+    "env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
+}
+
+start
+expect "Error in Configuration.  Using Defaults."
+keys Enter
+expect "CURRENT FILE RAWMODE"
+expect "MAIN MENU"
+keys F1
+expect "OVERVIEW"
+expect "F1 gives context sensitive help"
+keys Space
+expect "MAIN MENU"
+keys Escape
+expect "Quit ?"
+keys y
+expect "EXITED-0"
+[ -f "$home/PRX.CFG" ] || fail "PRX.CFG was not written"
+tail -c 47 "$home/PRX.CFG" | od -c | grep -q '\\r  \\n' || fail "PRX.CFG lines do not end in CR LF"
+printf '1 1 1 0 0 0 0 1 1 0 \r\n1 5 1\r\n0 3\r\n7 0 15 7\r\n3 2 1\r\n1 1\r\n' > "$home/expected"
+tail -c "$(stat -c %s "$home/expected")" "$home/PRX.CFG" | cmp -s - "$home/expected" \
+  || fail "PRX.CFG lines 13-18 are not the built-in ones"
+tmux -L "$socket" kill-server
+
+# The typical road: Files with no list goes straight to the new-file prompt.
+start
+expect "MAIN MENU"
+keys f
+expect "File Name :"
+keys -l "CLIENTS"
+keys Enter
+expect "New File Comment :"
+keys -l "Customers of the shop"
+keys Enter
+expect "EDITING COMMANDS"
+keys -l "Smith"
+keys Enter
+keys -l "Anna"
+keys F7
+expect "RECORDS  1"
+keys -l "Jones"
+keys Enter
+keys -l "Bob"
+keys Enter
+keys -l "Acme Corp"
+keys F7
+expect "RECORDS  2"
+keys Escape
+expect "MAIN MENU"
+keys Escape
+expect "Quit ?"
+keys y
+expect "EXITED-0"
+[ -f "$home/CLIENTS.PRX" ] || fail "CLIENTS.PRX was not created"
+tmux -L "$socket" kill-server
+
+start
+expect "MAIN MENU"
+keys f
+expect "Load a File"
+keys l
+expect "FILES"
+expect "CLIENTS"
+expect "Records : 2"
+expect "Customers of the shop"
+keys Enter
+expect "CURRENT FILE CLIENTS"
+expect "RECORDS  2"
+expect "Jones"
+keys Down
+expect "Smith"
+keys Escape
+keys y
+expect "EXITED-0"
+echo "PASS"
