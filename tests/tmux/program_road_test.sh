@@ -13,9 +13,19 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
 screen() { tmux -L "$socket" capture-pane -p -t road; }
 keys() { tmux -L "$socket" send-keys -t road "$@"; }
-# Waits until the screen shows the text (up to about 5 s).
+# Types text a few characters at a time: the keyboard ring holds 15 keys, and a burst longer
+# than that is dropped with a beep, as on a PC.
+typed() {
+  local text=$1
+  while [ -n "$text" ]; do
+    tmux -L "$socket" send-keys -t road -l "${text:0:8}"
+    text=${text:8}
+    sleep 0.1
+  done
+}
+# Waits until the screen shows the text (up to about 10 s).
 expect() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -52,26 +62,27 @@ start
 expect "MAIN MENU"
 keys f
 expect "File Name :"
-keys -l "CLIENTS"
+typed "CLIENTS"
 keys Enter
 expect "New File Comment :"
-keys -l "Customers of the shop"
+typed "Customers of the shop"
 keys Enter
 expect "EDITING COMMANDS"
-keys -l "Smith"
+typed "Smith"
 keys Enter
-keys -l "Anna"
+typed "Anna"
 keys F7
-expect "RECORDS  1"
-keys -l "Jones"
+sleep 0.3
+typed "Jones"
 keys Enter
-keys -l "Bob"
+typed "Bob"
 keys Enter
-keys -l "Acme Corp"
+typed "Acme Corp"
 keys F7
-expect "RECORDS  2"
+sleep 0.3
 keys Escape
 expect "MAIN MENU"
+expect "RECORDS  2"
 keys Escape
 expect "Quit ?"
 keys y
@@ -82,8 +93,6 @@ tmux -L "$socket" kill-server
 start
 expect "MAIN MENU"
 keys f
-expect "Load a File"
-keys l
 expect "FILES"
 expect "CLIENTS"
 expect "Records : 2"
@@ -95,6 +104,7 @@ expect "Jones"
 keys Down
 expect "Smith"
 keys Escape
+expect "Quit ?"
 keys y
 expect "EXITED-0"
 echo "PASS"

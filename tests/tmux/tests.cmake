@@ -8,3 +8,10 @@ if(TMUX_EXECUTABLE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/keys_test.sh $<TARGET_FILE:tmux_keyecho>)
   set_tests_properties(tmux.keys PROPERTIES TIMEOUT 120)
 endif()
+
+# The real penroster binary: first start, help, quit, and the typical road of adding contacts.
+if(TMUX_EXECUTABLE)
+  add_test(NAME tmux.program_road
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/program_road_test.sh $<TARGET_FILE:penroster>)
+  set_tests_properties(tmux.program_road PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()
