@@ -5,3 +5,4 @@ list(APPEND TESTS_tui
   tui/menu_test.cpp
   tui/strings_test.cpp
 )
+list(APPEND TESTS_tui tui/field_input_test.cpp)
