@@ -1,11 +1,14 @@
 // The configuration file PRX.CFG: its layout, the reader's tolerance and refusals, the writer,
 // the built-in settings and the re-read through a copy.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <errno.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "settings/colours.h"
 #include "settings/config.h"
 #include "settings/label_format.h"
@@ -129,6 +132,7 @@ protected:
         store(kOther);
     }
     void TearDown() override {
+        machine::host_file_calls_reset();
         window_stack_reset();
         MachineFixture::TearDown();
     }
@@ -339,6 +343,63 @@ TEST_F(ConfigTest, WhatTheWriterWritesAlwaysReadsBack) {
     Stored expected = edge;
     expected.texts[11] = std::string(15, 'W');
     EXPECT_EQ(stored_now(), expected);
+}
+
+// The names in the program directory, hidden ones included.
+std::vector<std::string> directory_names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+int fail_open(const char*, int, mode_t) {
+    errno = ENOSPC;
+    return -1;
+}
+ssize_t fail_write(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+int fail_fsync(int) {
+    errno = EIO;
+    return -1;
+}
+int fail_rename(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST_F(ConfigTest, FailedWriteShowsMessage56AndKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        void (*break_host)();
+    };
+    const Case cases[] = {
+        {"no room for the new file", [] { machine::host_file_calls().open = fail_open; }},
+        {"disk full while writing", [] { machine::host_file_calls().write = fail_write; }},
+        {"the flush to disk fails", [] { machine::host_file_calls().fsync = fail_fsync; }},
+        {"the replacement refused", [] { machine::host_file_calls().rename = fail_rename; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("PRX.CFG", sample_file());
+        store(kOther);
+        snapshots.screens.clear();
+        snapshots.type("x");
+        c.break_host();
+        ASSERT_TRUE(run([] { config_write(); }));
+        machine::host_file_calls_reset();
+        ASSERT_EQ(snapshots.screens.size(), 1u);
+        EXPECT_TRUE(SnapshotHost::shows(snapshots.screens[0], "Couldn't open configuation file."));
+        EXPECT_EQ(read_file("PRX.CFG"), sample_file());
+        EXPECT_EQ(directory_names(dir_), std::vector<std::string>{"PRX.CFG"});
+        EXPECT_EQ(stored_now(), kOther);
+    }
 }
 
 TEST_F(ConfigTest, ReloadAppliesAllOrNothing) {

@@ -278,6 +278,33 @@ TEST_F(HelpTest, HelpKeyChoosesTheTopicOfTheField) {
     }
 }
 
+TEST_F(HelpTest, F1InAFieldShowsItsTopicAndTheFieldGoesOn) {
+    help_install();
+    struct Case {
+        int help_context;
+        const char* title;
+    };
+    const Case cases[] = {{1, " UTILITIES "}, {0, " MODIFY "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        app().help_context = c.help_context;
+        snapshots.screens.clear();
+        snapshots.extended(key::kScanF1).type("x").type("7").enter();
+        set_cursor(15, 10);
+        int value = 4;
+        int ended_by = 0;
+        ASSERT_TRUE(run([&] { ended_by = number_input(2, value, 1, 0, 0, 0); }));
+        EXPECT_EQ(ended_by, key::kEnter);
+        EXPECT_EQ(value, 7);
+        ASSERT_EQ(snapshots.screens.size(), 4u);  // field, help, field, field
+        const std::string title = c.title;
+        EXPECT_EQ(screen_text(snapshots.screens[1], 0, (80 - static_cast<int>(title.size())) / 2,
+                              static_cast<int>(title.size())),
+                  title);
+        EXPECT_EQ(snapshots.screens[2], snapshots.screens[0]);
+    }
+}
+
 TEST_F(HelpTest, F1InAMenuShowsItsTopicAndLeavesTheMenuAsItWas) {
     field_commands() = FieldCommands{};
     menu_hooks() = MenuHooks{};

@@ -1,5 +1,6 @@
 // A scripted front end that keeps a copy of the colour screen each time the program waits for
-// a key, so a test can see what a window or message showed before the key took it away.
+// a key (a blocking read or an idle poll), so a test can see what a window or message showed
+// before the key took it away.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 class SnapshotHost : public ScriptedHost {
 public:
     void wait(WaitFor what) override {
-        if (what == WaitFor::Key) {
+        if (what == WaitFor::Key || what == WaitFor::Poll) {
             const uint8_t* page = machine::memory_view(machine::kColourVideo, 4000);
             screens.emplace_back(reinterpret_cast<const char*>(page), 4000);
         }
