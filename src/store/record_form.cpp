@@ -9,7 +9,8 @@
 //     each visit the bytes after the field's text are zero, so an emptied Company, Key or Zip
 //     is a null key and leaves the record out of that index.
 //  3. No field ever receives the header record's mark: a Key copied by F3 or F4 that starts
-//     with the byte 1 leaves the Key empty.
+//     with the byte 1 leaves the Key empty. Edit never runs while the header record is the
+//     working record or the record at the list's position, so it is never updated.
 //  4. Add counts a contact only when the record manager stored it; afterwards the working
 //     record and the file's position are on the last contact stored, or on the record that
 //     was current before Add when none was.
@@ -212,6 +213,28 @@ int next_field(int field, int code) {
     }
 }
 
+// True when the list's position is on the header record, whatever the working record holds
+// (a list without contacts shows an empty panel). The record is read back by its position
+// into a buffer of its own; when there is no position to read, the update reports why.
+bool position_on_header() {
+    AppState& a = app();
+    if (a.raw_mode == 1) return false;
+    uint8_t record[kRecordLength] = {};
+    uint8_t key[sizeof a.key_buffer];
+    std::memcpy(key, a.key_buffer, sizeof key);
+    uint16_t length = kRecordLength;
+    const auto index = static_cast<int8_t>(a.active_index);
+    bool header = false;
+    if (record_call(kOpGetPosition, a.list_position_block, record, length, key, index) ==
+        kStatusOk) {
+        length = kRecordLength;
+        header = record_call(kOpGetDirect, a.list_position_block, record, length, key, index) ==
+                     kStatusOk &&
+                 is_header_record(record);
+    }
+    return header;
+}
+
 }  // namespace
 
 int record_form() {
@@ -241,7 +264,7 @@ int record_form() {
 
 void edit_record() {
     AppState& a = app();
-    if (is_header_record(a.working_record)) {
+    if (is_header_record(a.working_record) || position_on_header()) {
         error_beep();  // the header record is the file's, not a contact
         return;
     }

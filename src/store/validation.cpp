@@ -93,12 +93,11 @@ constexpr ZipEntry kUnassigned{' ', ' ', '\0'};
 // The State field in upper case (letters a-z only), bounded by its slot.
 void upper_state(const uint8_t* record, char out[3]) {
     const char* state = field_text(record, kState);
-    size_t n = strnlen(state, 2);
-    for (size_t i = 0; i < n; ++i) {
-        char c = state[i];
+    out[0] = out[1] = out[2] = '\0';
+    for (int i = 0; i < 2 && state[i] != '\0'; ++i) {
+        const char c = state[i];
         out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
     }
-    out[n] = '\0';
 }
 
 // The first three characters of the Zip read as the C library's atoi reads a text: leading

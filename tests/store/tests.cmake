@@ -3,3 +3,8 @@ list(APPEND TESTS_store
   store/record_manager_test.cpp
   store/mailing_list_test.cpp
 )
+list(APPEND TESTS_store
+  store/record_form_test.cpp
+  store/validation_test.cpp
+  store/browse_test.cpp
+)

@@ -1,0 +1,114 @@
+// Mailing-list files for the store's screen tests, made with record_call directly: the file
+// with its four indexes, the header record with its comment, then the contacts in the order
+// given. load_list then makes one the loaded list as loading a file does (the first contact
+// under the Last Name index in the working record), without going through the FILES window.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "shell/app_state.h"
+#include "store/mailing_list.h"
+#include "store/record_manager.h"
+
+struct Contact {
+    const char* last = "";
+    const char* first = "";
+    const char* company = "";
+    const char* zip = "";
+    const char* key = "";
+    const char* state = "";
+};
+
+inline std::vector<uint8_t> contact_record(const Contact& c) {
+    std::vector<uint8_t> r(kRecordLength, 0);
+    field_set(r.data(), kLast, c.last);
+    field_set(r.data(), kFirst, c.first);
+    field_set(r.data(), kCompany, c.company);
+    field_set(r.data(), kZip, c.zip);
+    field_set(r.data(), kKey, c.key);
+    field_set(r.data(), kState, c.state);
+    return r;
+}
+
+// Creates NAME.PRX with its header record and the contacts, and closes it again.
+inline void make_list(const char* name, const char* comment,
+                      std::initializer_list<Contact> contacts) {
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t spec[kFileSpecSize];
+    build_file_spec(spec);
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    uint16_t length = kFileSpecSize;
+    std::memcpy(key, manager_name, sizeof manager_name);
+    ASSERT_EQ(record_call(kOpCreate, block, spec, length, key, 0), 0);
+    std::memcpy(key, manager_name, sizeof manager_name);
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
+    uint8_t header[kRecordLength];
+    make_header_record(header, comment);
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpInsert, block, header, length, key, 0), 0);
+    for (const Contact& c : contacts) {
+        std::vector<uint8_t> r = contact_record(c);
+        length = kRecordLength;
+        ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0) << c.last;
+    }
+    ASSERT_EQ(record_call(kOpClose, block, nullptr, length, key, 0), 0);
+}
+
+// Opens NAME.PRX as the loaded list: raw mode off, the count, index 0, the first contact.
+inline void load_list(const char* name, int count) {
+    AppState& a = app();
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint16_t length = kRecordLength;
+    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
+    std::memcpy(a.key_buffer, manager_name, sizeof manager_name);
+    ASSERT_EQ(record_call(kOpOpen, a.list_position_block, nullptr, length, a.key_buffer, 1), 0);
+    std::snprintf(a.current_file_name, sizeof a.current_file_name, "%s", name);
+    a.raw_mode = 0;
+    a.record_count = count;
+    a.active_index = 0;
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetFirst, a.list_position_block, a.working_record, length,
+                          a.key_buffer, 0),
+              0);
+    length = kRecordLength;
+    record_call(kOpGetNext, a.list_position_block, a.working_record, length, a.key_buffer, 0);
+}
+
+// Every record of the list file in the order of `index` (header included), read with its own
+// position block so the program's position stays where it is.
+inline std::vector<std::vector<uint8_t>> list_records(const char* name, int index) {
+    std::vector<std::vector<uint8_t>> out;
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    std::memcpy(key, manager_name, sizeof manager_name);
+    uint16_t length = kRecordLength;
+    if (record_call(kOpOpen, block, nullptr, length, key, -2) != 0) return out;
+    std::vector<uint8_t> r(kRecordLength);
+    int op = kOpGetFirst;
+    for (;;) {
+        length = kRecordLength;
+        if (record_call(op, block, r.data(), length, key, static_cast<int8_t>(index)) != 0) break;
+        out.push_back(r);
+        op = kOpGetNext;
+    }
+    record_call(kOpClose, block, nullptr, length, key, 0);
+    return out;
+}
+
+// The Last names of the contacts (header left out) in the order of `index`.
+inline std::vector<std::string> list_last_names(const char* name, int index) {
+    std::vector<std::string> out;
+    for (const auto& r : list_records(name, index))
+        if (!is_header_record(r.data())) out.push_back(field_string(r.data(), kLast));
+    return out;
+}
