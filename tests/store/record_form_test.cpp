@@ -150,6 +150,16 @@ TEST_F(RecordForm, EditAndF7UpdateTheRecord) {
     EXPECT_EQ(panel_last(), padded("Young", 15));
 }
 
+TEST_F(RecordForm, ClearingTheCompanyUnderItsIndexTakesTheRecordOutOfIt) {
+    load_three();
+    app().active_index = reposition(2);
+    host.enter().enter().extended(key::kScanCtrlEnd).extended(key::kScanF7);
+    ASSERT_TRUE(run([] { edit_record(); }));  // no error box waited for a key
+    EXPECT_EQ(list_last_names("CLIENTS", 2), (std::vector<std::string>{"Baker", "Clark"}));
+    EXPECT_EQ(list_last_names("CLIENTS", 0).size(), 3u);
+    EXPECT_EQ(working(kCompany), "");
+}
+
 TEST_F(RecordForm, EditRefusesTheHeaderRecordWithABeep) {
     make_list("EMPTY", "Nothing yet", {});
     load_list("EMPTY", 0);
