@@ -9,3 +9,6 @@ void heap_free(void* block);
 void heap_fail_after(int n);
 // Blocks handed out by heap_alloc and not yet given back (a test sees a screen freed all it took).
 size_t heap_blocks_in_use();
+// Gives back every block still handed out: a fresh state for a test whose run ended in the
+// middle of a screen. Nothing may use those blocks afterwards.
+void heap_release_all();

@@ -25,6 +25,7 @@ void reset_program_state() {
     label_format_reset();
     printer_options_reset();
     window_stack_reset();
+    heap_release_all();
     video_state_reset();
     heap_fail_after(0);
     field_commands() = FieldCommands{};

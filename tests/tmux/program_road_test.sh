@@ -6,7 +6,9 @@
 # Usage: program_road_test.sh PATH_TO_PENROSTER
 set -euo pipefail
 binary=$(realpath "$1")
-socket="penroster-road-$$"
+base="penroster-road-$$"
+run=0
+socket="$base-0"
 home=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
 
@@ -31,7 +33,11 @@ expect() {
   done
   fail "expected to see: $1"
 }
+# Each run of the program gets a tmux server of its own (a server just killed may still be
+# going away on its socket).
 start() {
+  run=$((run + 1))
+  socket="$base-$run"
   tmux -L "$socket" new-session -d -s road -x 80 -y 25 \
     "env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
 }
