@@ -3,7 +3,9 @@
 // is not a plain DOS name (a "/", "..", a control character, a name or extension too long) is
 // refused like a name DOS would refuse, so typed input can never reach outside the directory.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dos {
 
@@ -24,6 +26,36 @@ bool valid_name(const char* name);
 // Resolves a DOS name to the host path inside home(). An existing file is found whatever its
 // case; a file that does not exist gets its upper-case name. Returns 0, or a DOS error code
 // (3 for a name that is not a plain DOS name). `exists` tells whether a file was found.
+// A name that stands for a directory (or anything but a plain file) gives 5 (access denied).
 int resolve(const char* name, std::string& host_path, bool& exists);
+
+// The rest of a DOS name in the root of C: once the drive and root prefix ("C:", "\", "C:\")
+// and the trailing blanks are removed. False when it names another drive.
+bool strip_root(const char* name, std::string& rest);
+
+// True for a character DOS allows in a file name: letters, digits and ! # $ % & ' ( ) - @ ^ _
+// ` { } ~. Blanks, control characters, the separators and wildcards are not; nor are codes
+// from 80h on, which have no single host spelling.
+bool name_char(unsigned char c);
+
+// The 11-byte directory form of a DOS name or pattern: the name blank-padded to 8, the
+// extension to 3, upper case; "*" fills the rest of its part with "?". False when the text is
+// not a name (or, with `wildcards`, a pattern) of at most 8.3 characters.
+bool directory_form(const std::string& name, bool wildcards, char form[11]);
+
+// One entry of C:\ that DOS can see: a host file or directory whose own name is a plain 8.3
+// name ("A.PRX-wal" is not one).
+struct DirectoryEntry {
+    std::string name;       // the DOS name in upper case, "CLIENTS.PRX"
+    std::string host_path;  // the host file it stands for
+    bool directory = false;
+    bool read_only = false;  // no write permission for the owner
+    uint64_t size = 0;
+    int64_t modified = 0;  // seconds since 1970
+};
+
+// The entries of C:\, sorted by DOS name. Of host names that differ only in case, the one
+// resolve() picks is listed.
+std::vector<DirectoryEntry> list_directory();
 
 }  // namespace dos

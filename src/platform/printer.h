@@ -12,6 +12,9 @@ constexpr uint8_t kPrinterReady = 0x90;     // not busy, selected
 constexpr uint8_t kPrinterTimeout = 0x01;
 constexpr uint8_t kPrinterIoError = 0x08;
 constexpr uint8_t kPrinterOutOfPaper = 0x20;
+// An off-line printer (ports 1 and 2, and any port outside 0-2 asked through these calls):
+// time-out and I/O error, as a BIOS reports a printer that does not answer.
+constexpr uint8_t kPrinterOffline = kPrinterTimeout | kPrinterIoError;
 
 // Sets port 0's target ("" = LPT1.PRN in the home directory).
 void printer_configure(const std::string& target);

@@ -9,6 +9,12 @@ target_sources(penroster_platform PRIVATE
   platform/keyed_store.cpp
   platform/keyed_store_spec.cpp
   platform/keyed_store_vfs.cpp
+  platform/host_files.cpp
+  platform/dos_names.cpp
+  platform/dos_int21.cpp
+  platform/dos_stdio.cpp
+  platform/printer.cpp
+  platform/program_home.cpp
   platform/cp437.cpp
   platform/keydecode.cpp
   platform/colours.cpp

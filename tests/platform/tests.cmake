@@ -8,3 +8,9 @@ list(APPEND TESTS_platform
   platform/colours_test.cpp
   platform/painter_test.cpp
 )
+list(APPEND TESTS_platform
+  platform/dos_test.cpp
+  platform/dos_stdio_test.cpp
+  platform/printer_test.cpp
+  platform/program_home_test.cpp
+)

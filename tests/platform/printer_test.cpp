@@ -1,0 +1,185 @@
+// The printer ports: bytes to a spool file or a print command, the status byte for every way
+// the target can fail, and INT 17h at its edges.
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host_files.h"
+#include "platform/interrupts.h"
+#include "platform/printer.h"
+#include "support/machine_fixture.h"
+
+using namespace machine;
+
+namespace {
+
+class Printer : public MachineFixture {
+protected:
+    void TearDown() override {
+        printer_shutdown();
+        host_file_calls_reset();
+        printer_configure("");
+        MachineFixture::TearDown();
+    }
+    static uint8_t send_all(const std::string& bytes) {
+        uint8_t status = kPrinterReady;
+        for (char c : bytes) status = printer_send(0, static_cast<uint8_t>(c));
+        return status;
+    }
+    // A shell word for a path in the program directory.
+    std::string quoted(const std::string& name) const { return "'" + path_of(name) + "'"; }
+};
+
+std::string every_byte() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    return bytes;
+}
+
+TEST_F(Printer, BytesAreAppendedToTheFileAsSent) {
+    write_file("LPT1.PRN", "earlier job|");
+    printer_configure("");
+    EXPECT_EQ(send_all(every_byte()), kPrinterReady);
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+    printer_idle();
+    EXPECT_EQ(read_file("LPT1.PRN"), "earlier job|" + every_byte());
+
+    printer_configure(path_of("elsewhere.out"));
+    send_all("A\r\n");
+    printer_shutdown();
+    EXPECT_EQ(read_file("elsewhere.out"), "A\r\n");
+}
+
+TEST_F(Printer, ACommandGetsExactlyTheBytesOnItsInputAndNoOtherDescriptor) {
+    // A descriptor the program holds without close-on-exec must not reach the command.
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    printer_configure("|cat > " + quoted("GOT.BIN") + " && ls /proc/self/fd > " + quoted("FDS.TXT"));
+    const std::string bytes = every_byte() + "'; touch " + quoted("PWNED") + "; $(false) `id`\n";
+    EXPECT_EQ(send_all(bytes), kPrinterReady);
+    printer_idle();
+    ::close(leaky);
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+    EXPECT_EQ(read_file("GOT.BIN"), bytes);
+    EXPECT_EQ(read_file("FDS.TXT"), "0\n1\n2\n3\n");  // 3 is the directory ls reads
+    EXPECT_FALSE(file_present("PWNED"));
+}
+
+TEST_F(Printer, EachJobRunsTheCommandOnce) {
+    printer_configure("|{ cat; echo '|'; } >> " + quoted("JOBS.TXT"));
+    send_all("one");
+    printer_idle();
+    printer_idle();  // quiet with nothing printed: no job
+    send_all("two");
+    printer_shutdown();
+    EXPECT_EQ(read_file("JOBS.TXT"), "one|\ntwo|\n");
+}
+
+TEST_F(Printer, AFailedJobIsReportedOnTheNextStatusRead) {
+    printer_configure("|cat > /dev/null; exit 3");
+    send_all("label");
+    EXPECT_EQ(printer_query(0), kPrinterReady);  // still running
+    printer_idle();
+    EXPECT_EQ(printer_query(0), kPrinterIoError);
+    EXPECT_EQ(printer_query(0), kPrinterReady);  // told once
+
+    // A command that stops reading: the bytes it refused make the job fail at once, told once.
+    printer_configure("|exit 0");
+    EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterIoError);
+    EXPECT_EQ(printer_query(0), kPrinterIoError);
+    printer_idle();
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+
+    printer_configure("|");
+    EXPECT_EQ(printer_send(0, 'x'), kPrinterIoError);
+    EXPECT_EQ(printer_query(0), kPrinterIoError);
+}
+
+TEST_F(Printer, ATargetThatCannotBeOpenedIsAnIoErrorUntilItCan) {
+    for (const std::string& target : {std::string("/nonexistent-penroster/LPT1.PRN"), dir_}) {
+        printer_configure(target);
+        EXPECT_EQ(printer_send(0, 'x'), kPrinterIoError) << target;
+        EXPECT_EQ(printer_query(0), kPrinterIoError) << target;
+    }
+    printer_configure(path_of("SPOOL/OUT.PRN"));
+    EXPECT_EQ(printer_query(0), kPrinterIoError);
+    ASSERT_EQ(mkdir(path_of("SPOOL").c_str(), 0700), 0);
+    EXPECT_EQ(printer_query(0), kPrinterReady);  // asked again, it opens
+    send_all("ok");
+    printer_shutdown();
+    EXPECT_EQ(read_file("SPOOL/OUT.PRN"), "ok");
+}
+
+int g_write_error = 0;
+ssize_t failing_write(int, const void*, size_t) {
+    errno = g_write_error;
+    return -1;
+}
+
+TEST_F(Printer, AFullDiskIsOutOfPaperAndKeepsTheBytes) {
+    struct Case {
+        int error;
+        uint8_t status;
+    };
+    constexpr Case kCases[] = {{ENOSPC, kPrinterOutOfPaper}, {EDQUOT, kPrinterOutOfPaper},
+                               {EIO, kPrinterIoError}};
+    for (const Case& c : kCases) {
+        unlink(path_of("LPT1.PRN").c_str());
+        printer_configure("");
+        g_write_error = c.error;
+        host_file_calls().write = failing_write;
+        EXPECT_EQ(send_all("abc"), kPrinterReady);  // held, not yet written
+        EXPECT_EQ(printer_query(0), c.status) << c.error;
+        EXPECT_EQ(printer_send(0, 'd'), c.status) << c.error;
+        host_file_calls_reset();
+        EXPECT_EQ(printer_query(0), kPrinterReady) << c.error;  // room again: the bytes go out
+        printer_shutdown();
+        EXPECT_EQ(read_file("LPT1.PRN"), "abcd") << c.error;
+    }
+}
+
+TEST_F(Printer, AFullTmpfsIsOutOfPaper) {
+    const std::string mount_point = path_of("SMALL");
+    ASSERT_EQ(mkdir(mount_point.c_str(), 0700), 0);
+    if (mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+    printer_configure(mount_point + "/LPT1.PRN");
+    EXPECT_EQ(send_all(std::string(64 * 1024, 'x')), kPrinterOutOfPaper);
+    EXPECT_EQ(printer_query(0), kPrinterOutOfPaper);
+    printer_shutdown();
+    umount2(mount_point.c_str(), MNT_DETACH);
+}
+
+TEST_F(Printer, PortsOneAndTwoAreOffLineAndThereIsNoFourth) {
+    printer_configure("");
+    constexpr uint8_t kNotReady = 0x29;  // time-out, I/O error, out of paper
+    for (int port : {1, 2}) {
+        EXPECT_NE(printer_send(port, 'x') & kNotReady, 0) << port;
+        EXPECT_NE(printer_query(port) & kNotReady, 0) << port;
+    }
+
+    Regs r;
+    r.ax = 0x0041;  // AH = 00h: send "A"
+    r.dx = 0;
+    int17_printer(r);
+    EXPECT_EQ(r.ah(), kPrinterReady);
+    EXPECT_EQ(r.al(), 'A');
+    r.ax = 0x0200;
+    int17_printer(r);
+    EXPECT_EQ(r.ah(), kPrinterReady);
+
+    Regs none;
+    none.ax = 0x0042;
+    none.dx = 3;
+    int17_printer(none);
+    EXPECT_EQ(none.ax, 0x0042);  // no such port: nothing answers
+    printer_shutdown();
+    EXPECT_EQ(read_file("LPT1.PRN"), "A");
+}
+
+}  // namespace

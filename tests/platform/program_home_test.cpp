@@ -1,0 +1,91 @@
+// The program's own directory: PENROSTER_HOME, a portable copy beside its lists, or the user's
+// data directory, created on first use.
+#include "platform/program_home.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/machine_fixture.h"
+
+namespace {
+
+class ProgramHome : public MachineFixture {
+protected:
+    void SetUp() override {
+        MachineFixture::SetUp();
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        char resolved[PATH_MAX];
+        ASSERT_NE(realpath(dir_.c_str(), resolved), nullptr);
+        real_ = resolved;
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
+            else unsetenv(kVariables[i]);
+        }
+        MachineFixture::TearDown();
+    }
+    static bool is_directory(const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    static constexpr const char* kVariables[] = {"PENROSTER_HOME", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved_;
+    std::string real_;  // the test directory with its links resolved
+};
+
+TEST_F(ProgramHome, TheEnvironmentComesFirstAndIsCreated) {
+    setenv("PENROSTER_HOME", (dir_ + "/lists/office").c_str(), 1);
+    std::string error;
+    // Even a program started by its path keeps its lists there.
+    EXPECT_EQ(machine::program_home("/usr/bin/penroster", error), real_ + "/lists/office");
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(is_directory(dir_ + "/lists/office"));
+
+    std::ofstream(dir_ + "/plain") << "x";
+    setenv("PENROSTER_HOME", (dir_ + "/plain").c_str(), 1);
+    EXPECT_EQ(machine::program_home("penroster", error), "");
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ProgramHome, APathInArgv0IsTheExecutablesDirectory) {
+    ASSERT_EQ(mkdir((dir_ + "/portable").c_str(), 0700), 0);
+    std::string error;
+    EXPECT_EQ(machine::program_home((dir_ + "/portable/../portable/penroster").c_str(), error),
+              real_ + "/portable");
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    EXPECT_EQ(machine::program_home("./portable/penroster", error), real_ + "/portable");
+    EXPECT_EQ(machine::program_home("./missing/penroster", error), "");
+    EXPECT_FALSE(error.empty());
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(ProgramHome, FromPathTheUsersDataDirectory) {
+    std::string error;
+    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+    EXPECT_EQ(machine::program_home("penroster", error), real_ + "/data/penroster");
+    EXPECT_TRUE(is_directory(dir_ + "/data/penroster"));
+
+    // Unset, or relative (which the XDG rules say to ignore): ~/.local/share.
+    setenv("HOME", (dir_ + "/user").c_str(), 1);
+    for (const char* xdg : {static_cast<const char*>(nullptr), "relative/data"}) {
+        if (xdg) setenv("XDG_DATA_HOME", xdg, 1);
+        else unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(machine::program_home("penroster", error), real_ + "/user/.local/share/penroster");
+    }
+    EXPECT_FALSE(is_directory("relative"));
+}
+
+}  // namespace
