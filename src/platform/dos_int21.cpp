@@ -124,7 +124,8 @@ void console_input(Regs& regs) {
 // 3Bh: only the root of C: exists: "\", "C:", "C:\", ".", ".\" and their like.
 void change_directory(Regs& regs) {
     std::string path;
-    if (!read_text(regs.ds, regs.dx, path) || path.empty()) return fail(regs, dos::kErrorPathNotFound);
+    if (!read_text(regs.ds, regs.dx, path) || path.empty())
+        return fail(regs, dos::kErrorPathNotFound);
     size_t start = 0;
     if (path.size() >= 2 && path[1] == ':') {
         if (path[0] != 'C' && path[0] != 'c') return fail(regs, dos::kErrorPathNotFound);
@@ -229,7 +230,8 @@ bool search_from(uint8_t* state, uint16_t index) {
         area[23] = time_word >> 8;
         area[24] = date_word & 0xFF;
         area[25] = date_word >> 8;
-        const uint32_t size = entry.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(entry.size);
+        const uint32_t size =
+            entry.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(entry.size);
         for (int b = 0; b < 4; ++b) area[26 + b] = static_cast<uint8_t>(size >> (8 * b));
         std::memcpy(area + kNameOffset, entry.name.c_str(), entry.name.size() + 1);
         write_block(dta_address(), area, sizeof area);

@@ -2,7 +2,8 @@
 //
 // Invariants:
 //  1. The only directory DOS can name is C:\ itself, the home directory; a name never holds a
-//     host separator, "." or "..", so no DOS name resolves outside it.
+//     host separator, "." or "..", so a DOS name only ever names an entry of that directory
+//     (a link the user put there is followed, as the user meant it to be).
 //  2. A host entry is a DOS file only when its own name is a plain 8.3 name in either case;
 //     other host files ("CLIENTS.PRX-wal", ".hidden", "Long name.txt") do not exist for DOS.
 //  3. Of host names that differ only in case, the upper-case one is the DOS file, else the

@@ -133,7 +133,8 @@ ssize_t stream_write(void* cookie, const char* buffer, size_t size) {
     if (raw >= 0) s.file_offset = raw;
     // An appending write lands at the end, wherever the stream stood.
     const bool appending = (fcntl(s.fd, F_GETFL) & O_APPEND) != 0;
-    if (ok && s.position >= 0) s.position = appending ? -1 : s.position + static_cast<off64_t>(size);
+    if (ok && s.position >= 0)
+        s.position = appending ? -1 : s.position + static_cast<off64_t>(size);
     if (!s.text && raw >= 0) s.position = raw;
     // A short count tells the stream the write failed (its error flag is set).
     return ok ? static_cast<ssize_t>(size) : 0;
@@ -155,7 +156,8 @@ bool walk_text(const Stream& s, off64_t target, off64_t& raw, off64_t& reached) 
             while (chunk_size < 0 && errno == EINTR);
             if (chunk_size < 0) return false;
         }
-        c = at < chunk_start + chunk_size ? static_cast<unsigned char>(chunk[at - chunk_start]) : -1;
+        const bool inside = at < chunk_start + chunk_size;
+        c = inside ? static_cast<unsigned char>(chunk[at - chunk_start]) : -1;
         return true;
     };
     raw = 0;
@@ -273,6 +275,8 @@ FILE* open_stream(int fd, bool text, const char* cookie_mode, const std::string&
     s->temporary = temporary;
     const off64_t position = ::lseek(fd, 0, SEEK_CUR);
     s->file_offset = position > 0 ? position : 0;
+    // An appending stream stands at the end, found when first asked for (stream_seek).
+    if (fcntl(fd, F_GETFL) & O_APPEND) s->position = -1;
     FILE* stream = fopencookie(s, cookie_mode, kStreamCalls);
     if (stream == nullptr) {
         const int saved = errno;
@@ -320,7 +324,8 @@ FILE* dos_fopen(const char* name, const char* mode) {
     int fd = -1;
     if (m.text && (m.flags & O_ACCMODE) == O_WRONLY) {
         // Read access lets a writing text stream find its positions (walk_text).
-        fd = machine::host_file_calls().open(path.c_str(), (m.flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC, 0666);
+        const int read_write = (m.flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC;
+        fd = machine::host_file_calls().open(path.c_str(), read_write, 0666);
     }
     if (fd < 0) fd = machine::host_file_calls().open(path.c_str(), m.flags | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;

@@ -34,8 +34,10 @@ protected:
     std::set<std::string> directory() const {
         std::set<std::string> names;
         DIR* d = opendir(dir_.c_str());
-        while (const dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.insert(name);
+        }
         closedir(d);
         return names;
     }
@@ -65,7 +67,8 @@ TEST_F(DosStdio, TextModeReadsDosLineEnds) {
         {before_boundary + "\r\nnext", before_boundary + "\nnext"},
         {before_boundary + "\rnext", before_boundary + "\rnext"},
     };
-    for (const Case& c : kCases) EXPECT_EQ(read_text(c.bytes), c.text) << testing::PrintToString(c.bytes);
+    for (const Case& c : kCases)
+        EXPECT_EQ(read_text(c.bytes), c.text) << testing::PrintToString(c.bytes);
 }
 
 TEST_F(DosStdio, TextModeWritesCrLfAndBinaryWritesBytes) {
@@ -80,6 +83,7 @@ TEST_F(DosStdio, TextModeWritesCrLfAndBinaryWritesBytes) {
     f = dos::dos_fopen("Out.Txt", "a");  // found whatever its case
     ASSERT_NE(f, nullptr);
     std::fputs("more\n", f);
+    EXPECT_EQ(std::ftell(f), 16);  // the end, a CR LF counting once
     std::fclose(f);
     EXPECT_EQ(read_file("OUT.TXT"), "Acme\r\n1 5 \r\n\rmore\r\n");
 
@@ -186,6 +190,10 @@ ssize_t write_then_disk_full(int fd, const void* buffer, size_t count) {
     errno = ENOSPC;
     return -1;
 }
+void disk_full_after(int writes) {
+    g_writes_left = writes;
+    machine::host_file_calls().write = write_then_disk_full;
+}
 int fsync_fails(int) {
     errno = EIO;
     return -1;
@@ -205,8 +213,8 @@ TEST_F(DosStdio, AFailedReplacementKeepsTheOldFile) {
     };
     const std::string small = "new\n";
     const Case kCases[] = {
-        {"disk full at once", [] { g_writes_left = 0; machine::host_file_calls().write = write_then_disk_full; }, &small},
-        {"disk full midway", [] { g_writes_left = 1; machine::host_file_calls().write = write_then_disk_full; }, &big},
+        {"disk full at once", [] { disk_full_after(0); }, &small},
+        {"disk full midway", [] { disk_full_after(1); }, &big},
         {"fsync fails", [] { machine::host_file_calls().fsync = fsync_fails; }, &small},
         {"rename fails", [] { machine::host_file_calls().rename = rename_fails; }, &small},
     };

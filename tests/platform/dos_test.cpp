@@ -50,7 +50,8 @@ protected:
         return area;
     }
     std::string found() const {
-        return reinterpret_cast<const char*>(machine::memory_view(machine::linear(kDtaSegment, 30), 13));
+        const uint8_t* name = machine::memory_view(machine::linear(kDtaSegment, 30), 13);
+        return reinterpret_cast<const char*>(name);
     }
     // Every name a search reports, in order, or the error that ended it at once.
     std::vector<std::string> search(const char* pattern, uint16_t attributes = 0) {
@@ -109,7 +110,8 @@ TEST(DosNames, PlainNamesOnly) {
         {"", false},
         {"C:", false},
     };
-    for (const Case& c : kCases) EXPECT_EQ(dos::valid_name(c.name), c.valid) << '"' << c.name << '"';
+    for (const Case& c : kCases)
+        EXPECT_EQ(dos::valid_name(c.name), c.valid) << '"' << c.name << '"';
     EXPECT_FALSE(dos::valid_name(nullptr));
 }
 
@@ -169,7 +171,8 @@ TEST_F(Dos, SearchMatchesDosPatternsOnPlainNamesOnly) {
         {"", 0x00, {"error 3"}},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(search(c.pattern, c.attributes), c.expect) << c.pattern << " mask " << c.attributes;
+        EXPECT_EQ(search(c.pattern, c.attributes), c.expect)
+            << c.pattern << " mask " << c.attributes;
 }
 
 TEST_F(Dos, SearchAreaLayout) {
@@ -280,7 +283,8 @@ TEST_F(Dos, DeleteTakesTheStoreSideFilesAlong) {
                              "clients.prx-journal", "CLIENTS.NTE", "CLIENTS.NTE-wal"})
         write_file(name, "x");
     EXPECT_FALSE(call(0x41, "CLIENTS.PRX").carry);
-    for (const char* gone : {"clients.prx", "clients.prx-wal", "clients.prx-shm", "clients.prx-journal"})
+    for (const char* gone :
+         {"clients.prx", "clients.prx-wal", "clients.prx-shm", "clients.prx-journal"})
         EXPECT_FALSE(file_present(gone)) << gone;
     EXPECT_TRUE(file_present("CLIENTS.NTE"));
     EXPECT_TRUE(file_present("CLIENTS.NTE-wal"));

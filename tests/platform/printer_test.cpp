@@ -59,7 +59,8 @@ TEST_F(Printer, ACommandGetsExactlyTheBytesOnItsInputAndNoOtherDescriptor) {
     // A descriptor the program holds without close-on-exec must not reach the command.
     const int leaky = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaky, 0);
-    printer_configure("|cat > " + quoted("GOT.BIN") + " && ls /proc/self/fd > " + quoted("FDS.TXT"));
+    printer_configure("|cat > " + quoted("GOT.BIN") + " && ls /proc/self/fd > " +
+                      quoted("FDS.TXT"));
     const std::string bytes = every_byte() + "'; touch " + quoted("PWNED") + "; $(false) `id`\n";
     EXPECT_EQ(send_all(bytes), kPrinterReady);
     printer_idle();

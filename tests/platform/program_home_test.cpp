@@ -83,7 +83,8 @@ TEST_F(ProgramHome, FromPathTheUsersDataDirectory) {
     for (const char* xdg : {static_cast<const char*>(nullptr), "relative/data"}) {
         if (xdg) setenv("XDG_DATA_HOME", xdg, 1);
         else unsetenv("XDG_DATA_HOME");
-        EXPECT_EQ(machine::program_home("penroster", error), real_ + "/user/.local/share/penroster");
+        EXPECT_EQ(machine::program_home("penroster", error),
+                  real_ + "/user/.local/share/penroster");
     }
     EXPECT_FALSE(is_directory("relative"));
 }
