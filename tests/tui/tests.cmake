@@ -4,5 +4,7 @@ list(APPEND TESTS_tui
   tui/window_test.cpp
   tui/menu_test.cpp
   tui/strings_test.cpp
+  tui/printer_services_test.cpp
+  tui/dos_services_test.cpp
 )
 list(APPEND TESTS_tui tui/field_input_test.cpp)
