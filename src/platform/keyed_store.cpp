@@ -463,7 +463,7 @@ int SqliteFile::take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& leng
                          uint8_t* key_out) {
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     int64_t id = sqlite3_column_int64(s, 0);
-    int64_t size = sqlite3_column_int64(s, 1);
+    int64_t size = def_.variable() ? sqlite3_column_int64(s, 1) : def_.record_length;
     const uint8_t* stored = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
     int stored_n = sqlite3_column_bytes(s, 2);
     const uint8_t* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 3));
@@ -471,7 +471,7 @@ int SqliteFile::take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& leng
     // What the file says is checked before it becomes a size.
     bool sound = bytes && bytes_n == kd.length && stored && stored_n >= def_.record_length &&
                  stored_n <= size && size <= UINT16_MAX && id >= 1 && id <= UINT32_MAX &&
-                 (def_.variable() || size == def_.record_length);
+                 (def_.variable() || stored_n == def_.record_length);
     if (!sound) return kNotKeyedFile;
     if (size > length) return kDataBufferTooShort;
     std::memcpy(data, stored, static_cast<size_t>(stored_n));
@@ -628,14 +628,19 @@ int SqliteFile::abort_transaction() {
     return kOk;
 }
 
-// Opens a connection through the store's VFS with the store's busy wait.
+// Opens a connection through the store's VFS with the store's busy wait. The program has one
+// thread and a connection per open, so the connection needs no mutex of its own.
 int connect(const std::string& path, int flags, sqlite3*& db) {
     db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_EXRESCODE,
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
                              detail::store_vfs_name());
     if (rc == SQLITE_OK) sqlite3_busy_timeout(db, g_busy_wait_ms);
     return rc;
 }
+
+// The status of a failed read of the file's own row: a missing table or column (SQLITE_ERROR)
+// is a file that is not ours; a busy, read-only or failing file says so.
+int unreadable(int rc) { return (rc & 0xFF) == SQLITE_ERROR ? kNotKeyedFile : status_of(rc); }
 
 // Reads the file's own row; anything that is not a sound keyed file answers kNotKeyedFile.
 int read_file_row(sqlite3* db, FileDef& def) {
@@ -643,7 +648,7 @@ int read_file_row(sqlite3* db, FileDef& def) {
     int rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &s, nullptr);
     int status = kOk;
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) status = rc == SQLITE_BUSY ? kFileBusy : kNotKeyedFile;
+    if (rc != SQLITE_ROW) status = unreadable(rc);
     else if (sqlite3_column_int(s, 0) != kApplicationId) status = kNotKeyedFile;
     sqlite3_finalize(s);
     if (status != kOk) return status;
@@ -652,7 +657,7 @@ int read_file_row(sqlite3* db, FileDef& def) {
                             "SELECT spec, record_count, next_sequence FROM prx_file WHERE id = 1",
                             -1, &s, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) status = (rc & 0xFF) == SQLITE_BUSY ? kFileBusy : kNotKeyedFile;
+    if (rc != SQLITE_ROW) status = rc == SQLITE_DONE ? kNotKeyedFile : unreadable(rc);
     else if (sqlite3_column_int64(s, 1) < 0 || sqlite3_column_int64(s, 2) < 0)
         status = kNotKeyedFile;
     else if (detail::parse_spec(static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)),
@@ -772,7 +777,7 @@ int SqliteStore::open(const std::string& path, bool read_only, std::unique_ptr<K
         return status;
     }
     auto opened = std::make_unique<SqliteFile>(db, std::move(def), ro, st.st_dev, st.st_ino);
-    if (opened->prepare_all() != SQLITE_OK) return kNotKeyedFile;
+    if (int rc = opened->prepare_all()) return unreadable(rc);
     file = std::move(opened);
     return kOk;
 }

@@ -95,7 +95,9 @@ int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
     if (int st = resolve_name(key_buffer, path, exists)) return st;
     if (!exists) return keyed::kFileNotFound;
     RecordManager& m = manager();
-    // Reopening a block that still names a file closes that file first.
+    std::unique_ptr<keyed::KeyedFile> file;
+    if (int st = keyed::sqlite_store().open(path, key_number == -2, file)) return st;
+    // Reopening a block that still names a file closes that file (and its slot is reused).
     if (OpenFile* old = file_of(block)) {
         if (old->file->in_transaction()) old->file->abort_transaction();
         close_file(*old);
@@ -103,8 +105,6 @@ int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
     size_t slot = 0;
     while (slot < m.files.size() && m.files[slot].file) ++slot;
     if (slot == kMaxOpenFiles) return keyed::kTooManyFiles;
-    std::unique_ptr<keyed::KeyedFile> file;
-    if (int st = keyed::sqlite_store().open(path, key_number == -2, file)) return st;
     if (slot == m.files.size()) m.files.emplace_back();
     OpenFile& f = m.files[slot];
     f.file = std::move(file);

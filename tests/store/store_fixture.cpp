@@ -4,46 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/dos_names.h"
 #include "platform/keyed_store.h"
-
-// Stand-in for the DOS name rules while the platform's own are not in the library: weak, so
-// the platform's definitions win as soon as they are linked. Upper-case 8.3 names only.
-namespace dos {
-namespace {
-std::string g_home;
-}
-__attribute__((weak)) void set_home(const std::string& host_directory) { g_home = host_directory; }
-__attribute__((weak)) const std::string& home() { return g_home; }
-__attribute__((weak)) bool valid_name(const char* name) {
-    size_t n = 0, dot = std::string::npos;
-    for (; name[n] && name[n] != ' '; ++n) {
-        unsigned char c = static_cast<unsigned char>(name[n]);
-        if (c == '.') {
-            if (dot != std::string::npos || n == 0) return false;
-            dot = n;
-        } else if (c < 0x21 || std::strchr("\"*+,/:;<=>?[\\]|", c)) {
-            return false;
-        }
-    }
-    if (n == 0) return false;
-    if (dot == std::string::npos) return n <= 8;
-    return dot <= 8 && n - dot - 1 >= 1 && n - dot - 1 <= 3;
-}
-__attribute__((weak)) int resolve(const char* name, std::string& host_path, bool& exists) {
-    if (!valid_name(name)) return kErrorPathNotFound;
-    std::string upper;
-    for (size_t i = 0; name[i] && name[i] != ' '; ++i)
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-    host_path = g_home + "/" + upper;
-    struct stat st {};
-    exists = ::stat(host_path.c_str(), &st) == 0;
-    return 0;
-}
-}  // namespace dos
 
 namespace {
 void remove_tree(const std::string& dir) {
