@@ -5,6 +5,8 @@
 #include <cstdint>
 
 namespace bda {
+constexpr uint32_t kPrinterPorts = 0x408; // 3 words: I/O base of LPT1-LPT3 (0 = none)
+// 0x40E: extended BIOS data area segment (not emulated)
 constexpr uint32_t kEquipment   = 0x410;  // word: bits 4-5 initial video mode (11b = 80x25 mono)
 // 0x412-0x419: POST data, keyboard flags (not emulated)
 constexpr uint32_t kKbdHead     = 0x41A;  // word: offset (from 0x400) of the oldest key in the ring

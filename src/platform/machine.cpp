@@ -62,7 +62,10 @@ void update_speaker() {
 
 void set_up_bios_data_area(Adapter adapter) {
     const bool mono = adapter == Adapter::Monochrome;
-    // Three printer ports (bits 14-15), initial video mode in bits 4-5.
+    // Three printer ports (bits 14-15, and their I/O bases), initial video mode in bits 4-5.
+    poke_word(bda::kPrinterPorts, 0x378);
+    poke_word(bda::kPrinterPorts + 2, 0x278);
+    poke_word(bda::kPrinterPorts + 4, 0x3BC);
     poke_word(bda::kEquipment, static_cast<uint16_t>(0xC000 | (mono ? 0x0030 : 0x0020)));
     poke_word(bda::kKbdHead, 0x1E);
     poke_word(bda::kKbdTail, 0x1E);
