@@ -6,4 +6,7 @@ target_sources(penroster_program PRIVATE
   store/record_form.cpp
   store/validation.cpp
   store/browse.cpp
+  store/file_select.cpp
+  store/files_window.cpp
+  store/deletion.cpp
 )

@@ -8,3 +8,7 @@ list(APPEND TESTS_store
   store/validation_test.cpp
   store/browse_test.cpp
 )
+list(APPEND TESTS_store
+  store/file_select_test.cpp
+  store/deletion_test.cpp
+)
