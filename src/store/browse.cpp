@@ -77,6 +77,23 @@ int list_call(int operation, int key_number) {
     return status;
 }
 
+bool list_position_on_header() {
+    AppState& a = app();
+    if (a.raw_mode == 1) return false;
+    uint8_t record[kRecordLength] = {};
+    uint8_t key[sizeof a.key_buffer];
+    std::memcpy(key, a.key_buffer, sizeof key);
+    const auto index = static_cast<int8_t>(a.active_index);
+    uint16_t length = kRecordLength;
+    if (record_call(kOpGetPosition, a.list_position_block, record, length, key, index) !=
+        kStatusOk)
+        return false;
+    length = kRecordLength;
+    return record_call(kOpGetDirect, a.list_position_block, record, length, key, index) ==
+               kStatusOk &&
+           is_header_record(record);
+}
+
 int next_record_step() { return step(kOpGetNext, kOpGetLast, kOpGetPrevious); }
 
 int previous_record_step() { return step(kOpGetPrevious, kOpGetFirst, kOpGetNext); }

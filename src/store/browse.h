@@ -20,3 +20,9 @@ void browse_install();
 // One call on the loaded list: list_position_block, the working record as data buffer with the
 // record length 228, key_buffer and the given key number. The status also goes to last_status.
 int list_call(int operation, int key_number);
+// True when the list's position is on the header record, whatever the working record holds
+// (a list without contacts shows an empty panel). The record is read back by its position
+// into buffers of its own, so the working record and key_buffer stay as they are; when there
+// is no position to read (raw mode, a lost position) the answer is false and the caller's own
+// call reports why.
+bool list_position_on_header();

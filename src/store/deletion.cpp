@@ -20,6 +20,7 @@
 #include "shell/app_state.h"
 #include "shell/main_screen.h"
 #include "shell/messages.h"
+#include "store/browse.h"
 #include "store/file_select.h"
 #include "store/mailing_list.h"
 #include "store/record_manager.h"
@@ -54,15 +55,6 @@ bool confirmed() {
     return extended == 0 && (code == 'Y' || code == 'y');
 }
 
-// True when the record at the list's position is the header record. The record is read back
-// by its position under the active index; when the position cannot be read back, the delete
-// itself reports why.
-bool position_on_header() {
-    uint8_t record[kRecordLength] = {};
-    if (list_call_into(kOpGetPosition, record) != kStatusOk) return false;
-    if (list_call_into(kOpGetDirect, record) != kStatusOk) return false;
-    return is_header_record(record);
-}
 
 // The record before the deleted one under the active index (or one with the same key), else
 // the one after it; the header record is stepped over.
@@ -85,7 +77,7 @@ void show_neighbour() {
 
 int delete_record() {
     AppState& a = app();
-    if (a.raw_mode != 0 || is_header_record(a.working_record) || position_on_header()) {
+    if (a.raw_mode != 0 || is_header_record(a.working_record) || list_position_on_header()) {
         error_beep();
         return 0;
     }

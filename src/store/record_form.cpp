@@ -213,27 +213,6 @@ int next_field(int field, int code) {
     }
 }
 
-// True when the list's position is on the header record, whatever the working record holds
-// (a list without contacts shows an empty panel). The record is read back by its position
-// into a buffer of its own; when there is no position to read, the update reports why.
-bool position_on_header() {
-    AppState& a = app();
-    if (a.raw_mode == 1) return false;
-    uint8_t record[kRecordLength] = {};
-    uint8_t key[sizeof a.key_buffer];
-    std::memcpy(key, a.key_buffer, sizeof key);
-    uint16_t length = kRecordLength;
-    const auto index = static_cast<int8_t>(a.active_index);
-    bool header = false;
-    if (record_call(kOpGetPosition, a.list_position_block, record, length, key, index) ==
-        kStatusOk) {
-        length = kRecordLength;
-        header = record_call(kOpGetDirect, a.list_position_block, record, length, key, index) ==
-                     kStatusOk &&
-                 is_header_record(record);
-    }
-    return header;
-}
 
 }  // namespace
 
@@ -264,7 +243,7 @@ int record_form() {
 
 void edit_record() {
     AppState& a = app();
-    if (is_header_record(a.working_record) || position_on_header()) {
+    if (is_header_record(a.working_record) || list_position_on_header()) {
         error_beep();  // the header record is the file's, not a contact
         return;
     }
