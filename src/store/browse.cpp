@@ -112,6 +112,10 @@ int reposition(int index) {
     int status = (index != kIndexLastName && null_key) ? list_call(kOpGetFirst, index)
                                                        : list_call(kOpGetEqual, index);
     if (status == kStatusOk && at_header()) status = list_call(kOpGetNext, index);
+    // A list without contacts leaves the header record in the working record: it is the
+    // file's, not a contact, so the working record becomes an empty one (F4 in a following
+    // Add must not copy the file comment).
+    if (at_header()) std::memset(a.working_record, 0, sizeof a.working_record);
     a.last_status = status;
     return index;
 }

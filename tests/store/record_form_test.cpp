@@ -10,6 +10,7 @@
 #include "platform/keyed_store.h"
 #include "shell/app_state.h"
 #include "store/browse.h"
+#include "store/file_select.h"
 #include "store/list_builder.h"
 #include "store/record_form.h"
 #include "shell/main_screen.h"
@@ -393,3 +394,18 @@ TEST_F(RecordForm, ThePanelShowsTheActiveIndexInRedAndBothZipForms) {
 }
 
 }  // namespace
+
+// A list holding only its header record (another program removed its contacts): Add left
+// with Esc must not bring the header's comment into the panel as a contact.
+TEST_F(RecordForm, EscInAddOnAListWithoutContactsShowsNoComment) {
+    make_list("EMPTY", "The file comment", {});
+    host.enter();          // FILES window: load EMPTY
+    host.enter();          // the END OF FILE box
+    host.escape();         // Add: Esc in the first blank record
+    ASSERT_TRUE(run([] {
+        files_list();
+        add_records();
+    }));
+    EXPECT_EQ(text_at(16, 27, 16), blanks(16));
+    EXPECT_FALSE(is_header_record(app().working_record));
+}
