@@ -163,9 +163,10 @@ struct Direct {
     }
 };
 
-void report(const char* what, double ours, double direct, const char* unit) {
+// The ratio is always time over the direct form's time: above 1 is slower than direct.
+void report(const char* what, double ours, double direct, const char* unit, bool rate = false) {
     std::printf("  %-34s %12.2f %-9s direct %12.2f   ratio %.2f\n", what, ours, unit, direct,
-                ours / direct);
+                rate ? direct / ours : ours / direct);
 }
 
 int run_list(bool one_last, long n, const std::string& dir) {
@@ -207,7 +208,7 @@ int run_list(bool one_last, long n, const std::string& dir) {
     start = Clock::now();
     for (long i = 0; i < n; ++i) make_contact(rng, one_last, lasts, r);
     double making = seconds_since(start);  // the record generator, taken off both
-    report("insert (records/s)", n / (ours - making), n / (theirs - making), "/s");
+    report("insert (records/s)", n / (ours - making), n / (theirs - making), "/s", true);
 
     // Walks: get first then next to the end; get last then previous to the start.
     for (bool forward : {true, false}) {
