@@ -128,6 +128,7 @@ public:
     }
 
     int prepare_all();
+    int key_statements(int key, KeyStatements*& out);
     void drop_live() {
         if (live_) sqlite3_reset(live_);
         live_ = nullptr;
@@ -235,25 +236,41 @@ int SqliteFile::prepare_all() {
     p("SAVEPOINT keyed_op", savepoint_);
     p("RELEASE keyed_op", release_);
     p("ROLLBACK TO keyed_op", rollback_to_);
-    for (size_t k = 0; k < n && rc == SQLITE_OK; ++k) {
-        std::string kn = "k" + std::to_string(k), sn = "s" + std::to_string(k);
-        std::string sel = "SELECT id, size, data, " + kn + ", " + sn + " FROM records ";
-        std::string up = " ORDER BY " + kn + ", " + sn;
-        std::string down = " ORDER BY " + kn + " DESC, " + sn + " DESC";
-        KeyStatements& ks = keys_[k];
-        p(sel + "WHERE " + kn + " >= ?1" + up, ks.from);
-        p(sel + "WHERE " + kn + " > ?1" + up, ks.after);
-        p(sel + "WHERE " + kn + " = ?1 AND " + sn + " > ?2 ORDER BY " + sn, ks.dup_after);
-        p(sel + "WHERE " + kn + " IS NOT NULL" + up, ks.all);
-        p(sel + "WHERE " + kn + " <= ?1" + down, ks.upto);
-        p(sel + "WHERE " + kn + " < ?1" + down, ks.before);
-        p(sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC",
-          ks.dup_before);
-        p(sel + "WHERE " + kn + " IS NOT NULL" + down, ks.all_back);
-        p(sel + "WHERE id = ?1", ks.direct);
-        p("SELECT 1 FROM records WHERE " + kn + " = ?1 AND id <> ?2", ks.exists);
-    }
     return rc;
+}
+
+// The read statements of a key are prepared when the key is first used: opening a file (the
+// FILES list opens every list) then costs the statements of the changes only.
+int SqliteFile::key_statements(int key, KeyStatements*& out) {
+    const size_t k = static_cast<size_t>(key);
+    KeyStatements& ks = keys_[k];
+    out = &ks;
+    if (ks.from) return kOk;
+    int rc = SQLITE_OK;
+    auto p = [&](const std::string& sql, sqlite3_stmt*& st) {
+        if (rc == SQLITE_OK) rc = prepare(db_, sql, st);
+    };
+    std::string kn = "k" + std::to_string(k), sn = "s" + std::to_string(k);
+    std::string sel = "SELECT id, size, data, " + kn + ", " + sn + " FROM records ";
+    std::string up = " ORDER BY " + kn + ", " + sn;
+    std::string down = " ORDER BY " + kn + " DESC, " + sn + " DESC";
+    p(sel + "WHERE " + kn + " >= ?1" + up, ks.from);
+    p(sel + "WHERE " + kn + " > ?1" + up, ks.after);
+    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " > ?2 ORDER BY " + sn, ks.dup_after);
+    p(sel + "WHERE " + kn + " IS NOT NULL" + up, ks.all);
+    p(sel + "WHERE " + kn + " <= ?1" + down, ks.upto);
+    p(sel + "WHERE " + kn + " < ?1" + down, ks.before);
+    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC",
+      ks.dup_before);
+    p(sel + "WHERE " + kn + " IS NOT NULL" + down, ks.all_back);
+    p(sel + "WHERE id = ?1", ks.direct);
+    p("SELECT 1 FROM records WHERE " + kn + " = ?1 AND id <> ?2", ks.exists);
+    if (rc == SQLITE_OK) return kOk;
+    for (sqlite3_stmt** st = ks.begin(); st != ks.end(); ++st) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    return status_of(rc);
 }
 
 void SqliteFile::set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id) {
@@ -331,7 +348,9 @@ int SqliteFile::key_taken(int key, const uint8_t* data, int64_t id, bool& taken)
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     taken = false;
     if (kd.duplicates() || kd.is_null(data)) return kOk;
-    sqlite3_stmt* s = keys_[static_cast<size_t>(key)].exists;
+    KeyStatements* ks = nullptr;
+    if (int status = key_statements(key, ks)) return status;
+    sqlite3_stmt* s = ks->exists;
     ResetOnExit r{s};
     sqlite3_bind_blob(s, 1, data + kd.offset, kd.length, SQLITE_STATIC);
     sqlite3_bind_int64(s, 2, id);
@@ -497,7 +516,9 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
     }
     drop_live();
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    KeyStatements& ks = keys_[static_cast<size_t>(key)];
+    KeyStatements* statements = nullptr;
+    if (int status = key_statements(key, statements)) return status;
+    KeyStatements& ks = *statements;
     sqlite3_stmt* s = nullptr;
     bool forward = true;
     switch (op) {
@@ -534,7 +555,9 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
 // Get next or previous: steps the live statement on, or seeks from the currency with the two
 // statements of the header comment.
 int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
-    KeyStatements& ks = keys_[static_cast<size_t>(cur_key_)];
+    KeyStatements* statements = nullptr;
+    if (int status = key_statements(cur_key_, statements)) return status;
+    KeyStatements& ks = *statements;
     const int key_len = def_.keys[static_cast<size_t>(cur_key_)].length;
     sqlite3_stmt* s = live_;
     if (!s || live_forward_ != forward || live_key_ != cur_key_) {
@@ -574,7 +597,9 @@ int SqliteFile::get_direct(uint32_t position, int key, uint8_t* data, uint16_t& 
                            uint8_t* key_out) {
     if (!valid_key(key)) return kInvalidKeyNumber;
     drop_live();
-    sqlite3_stmt* s = keys_[static_cast<size_t>(key)].direct;
+    KeyStatements* ks = nullptr;
+    if (int status = key_statements(key, ks)) return status;
+    sqlite3_stmt* s = ks->direct;
     ResetOnExit r{s};
     sqlite3_bind_int64(s, 1, position);
     int rc = sqlite3_step(s);
