@@ -88,10 +88,64 @@ bool list_position_on_header() {
     if (record_call(kOpGetPosition, a.list_position_block, record, length, key, index) !=
         kStatusOk)
         return false;
+    uint8_t position[4];
+    std::memcpy(position, record, sizeof position);
     length = kRecordLength;
-    return record_call(kOpGetDirect, a.list_position_block, record, length, key, index) ==
-               kStatusOk &&
-           is_header_record(record);
+    int status = record_call(kOpGetDirect, a.list_position_block, record, length, key, index);
+    if (status == kStatusNullKeyPath) {
+        // The record is not in the active index (the header record is in neither the Company
+        // nor the Zip Code index): it is read under the Last Name index, which holds every
+        // record. Steps under the active index could not go on from such a position anyway.
+        std::memcpy(record, position, sizeof position);
+        length = kRecordLength;
+        status = record_call(kOpGetDirect, a.list_position_block, record, length, key,
+                             kIndexLastName);
+    }
+    return status == kStatusOk && is_header_record(record);
+}
+
+ListPlace remember_list_place() {
+    AppState& a = app();
+    ListPlace place;
+    if (a.raw_mode == 1) return place;
+    uint8_t record[kRecordLength] = {};
+    uint8_t key[sizeof a.key_buffer] = {};
+    uint16_t length = kRecordLength;
+    if (record_call(kOpGetPosition, a.list_position_block, record, length, key,
+                    static_cast<int8_t>(a.active_index)) != kStatusOk)
+        return place;
+    place.known = true;
+    for (int i = 0; i < 4; ++i) place.position |= static_cast<uint32_t>(record[i]) << (8 * i);
+    return place;
+}
+
+int reposition_at(const ListPlace& place, int index) {
+    if (!valid_index(index)) return index;
+    if (!place.known) return reposition(index);
+    AppState& a = app();
+    uint8_t record[kRecordLength] = {};
+    for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(place.position >> (8 * i));
+    uint8_t key[sizeof a.key_buffer] = {};
+    uint16_t length = kRecordLength;
+    const int status = record_call(kOpGetDirect, a.list_position_block, record, length, key,
+                                   static_cast<int8_t>(index));
+    const size_t key_length = static_cast<size_t>(kIndexes[index].length);
+    if (status != kStatusOk || is_header_record(record) ||
+        std::memcmp(index_key(record, index), index_key(a.working_record, index), key_length) !=
+            0)
+        return reposition(index);
+    std::memcpy(a.working_record, record, sizeof record);
+    std::memcpy(a.key_buffer, key, sizeof key);
+    a.last_status = status;
+    return index;
+}
+
+int position_near_key() {
+    const int index = app().active_index;
+    int status = list_call(kOpGetLessEqual, index);
+    if (status == kStatusEndOfFile) status = list_call(kOpGetGreaterEqual, index);
+    if (status == kStatusOk && at_header()) status = list_call(kOpGetNext, index);
+    return status;
 }
 
 int next_record_step() { return step(kOpGetNext, kOpGetLast, kOpGetPrevious); }
@@ -146,10 +200,11 @@ void search_menu() {
                                 1, " SEARCH ", &kHelpIndexes);
     if (!valid_index(choice)) return;
 
-    // The record on show before the switch; an abandoned search comes back to it, so that
-    // the panel and the file's position agree again.
+    // The record on show before the switch; an abandoned search comes back to that very
+    // record, so that the panel and the file's position agree again.
     uint8_t before[kRecordLength];
     std::memcpy(before, a.working_record, sizeof before);
+    const ListPlace place = remember_list_place();
     const int old_index = a.active_index;
 
     a.active_index = reposition(choice);
@@ -157,7 +212,7 @@ void search_menu() {
     if (search_records() == 1) return;
 
     std::memcpy(a.working_record, before, sizeof before);
-    a.active_index = reposition(old_index);
+    a.active_index = reposition_at(place, old_index);
     show_search_index();
     show_record_panel();
 }

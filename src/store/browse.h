@@ -1,5 +1,6 @@
 // Browsing and search through the loaded list in the order of the active index.
 #pragma once
+#include <cstdint>
 
 // One record on (back); 1 when the end (start) had been reached, after the low beep.
 // In raw mode they do nothing and return 0.
@@ -14,6 +15,26 @@ int search_records();
 // index when the record's key there is null) and returns `index`. The status goes to
 // last_status and is not shown; a failed call leaves the working record as it was.
 int reposition(int index);
+// The place of the record the list's position stands on, kept to come back to that very
+// record: among records with the same key value, get equal would reach the first of them.
+struct ListPlace {
+    bool known = false;
+    uint32_t position = 0;  // the record manager's 4-byte record position
+};
+// Where the list's position stands now (get position); not known in raw mode or when the
+// position stands on no record. The working record and key_buffer stay as they are.
+ListPlace remember_list_place();
+// Reads the record at `place` under `index` into the working record, which must hold that
+// record's key value under `index`, and makes it the position; when it cannot be reached
+// that way (deleted, not in that index, another key value, the header record), reposition.
+// Returns `index`.
+int reposition_at(const ListPlace& place, int index);
+// For a record that has just left the active index (deleted, or its key there emptied), with
+// its former key value in key_buffer: the position goes to the last record at or before that
+// value, else to the first one after it, stepping over the header record. The status of the
+// last call.
+int position_near_key();
+
 // Fills the light-bar menu's browsing hooks (Up, Down, PgUp, PgDn).
 void browse_install();
 

@@ -3,9 +3,9 @@
 //
 // Invariants:
 //  1. Only the record at the list's position is deleted, and never the header record: the
-//     position is read back (get position, get direct) before the question is asked, which also
-//     leaves the record's key under the active index in the key buffer for the neighbour
-//     search. The header record is refused with a beep.
+//     position is read back (get position, get direct) before the question is asked, and the
+//     header record is refused with a beep. The key buffer still holds the key value the
+//     record was reached by, which the neighbour search starts from.
 //  2. A delete that fails changes nothing the user sees: its status is shown, and the count,
 //     the file and the record panel stay as they were.
 //  3. After a delete the count is the record manager's (stat), and the file is deleted from the
@@ -59,16 +59,11 @@ bool confirmed() {
 // The record before the deleted one under the active index (or one with the same key), else
 // the one after it; the header record is stepped over.
 void show_neighbour() {
-    AppState& a = app();
-    uint8_t* record = a.working_record;
-    int status = list_call_into(kOpGetLessEqual, record);
-    if (status == kStatusEndOfFile) status = list_call_into(kOpGetGreaterEqual, record);
-    if (status == kStatusOk && is_header_record(record))
-        status = list_call_into(kOpGetNext, record);
+    const int status = position_near_key();
     if (status != kStatusOk) {
         error_box(status);
         // Nothing is left under this index to stand on: the deleted record is not shown.
-        std::memset(record, 0, kRecordLength);
+        std::memset(app().working_record, 0, kRecordLength);
     }
     show_record_panel();
 }

@@ -439,6 +439,7 @@ void change_comment() {
     const int kept_index = a.active_index;
     uint8_t kept_record[kRecordLength];
     std::memcpy(kept_record, a.working_record, kRecordLength);
+    const ListPlace kept_place = remember_list_place();
 
     int status = list_call(kOpGetFirst, kIndexLastName);
     if (status != kStatusOk) {
@@ -451,7 +452,7 @@ void change_comment() {
     if (!is_header_record(a.working_record)) {
         error_beep();
         std::memcpy(a.working_record, kept_record, kRecordLength);
-        a.active_index = reposition(kept_index);
+        a.active_index = reposition_at(kept_place, kept_index);
         show_record_panel();
         return;
     }
@@ -468,9 +469,9 @@ void change_comment() {
             is_header_record(a.working_record))
             list_call(kOpGetNext, kIndexLastName);
     } else {
-        // Under the other indexes the record current before is found again by its key.
+        // Under the other indexes the record current before is current again.
         std::memcpy(a.working_record, kept_record, kRecordLength);
-        a.active_index = reposition(kept_index);
+        a.active_index = reposition_at(kept_place, kept_index);
     }
     clear_if_header();
     show_record_panel();

@@ -13,7 +13,11 @@
 //     working record or the record at the list's position, so it is never updated.
 //  4. Add counts a contact only when the record manager stored it; afterwards the working
 //     record and the file's position are on the last contact stored, or on the record that
-//     was current before Add when none was.
+//     was current before Add when none was. Add and an Edit left with Esc come back to that
+//     very record by its place in the file, not by its key value, which duplicates share.
+//  5. An Edit that empties the field of the active index (Key, Company or Zip Code) takes the
+//     record out of that index; its neighbour there becomes current, as after Remove, so the
+//     panel and the file's position stay on a record the steps can go on from.
 #include "store/record_form.h"
 
 #include <cstring>
@@ -200,6 +204,32 @@ int edit_field(int number) {
     return code;
 }
 
+// True when an update took the record out of `index`: its key there was a value before and
+// is null (all zero) now. The Last Name index holds every record.
+bool left_index(const uint8_t* before, const uint8_t* after, int index) {
+    if (index == kIndexLastName || index < 0 || index >= kIndexCount) return false;
+    const auto null_key = [index](const uint8_t* record) {
+        const uint8_t* key = index_key(record, index);
+        for (int i = 0; i < kIndexes[index].length; ++i)
+            if (key[i] != 0) return false;
+        return true;
+    };
+    return !null_key(before) && null_key(after);
+}
+
+// The record just saved has left the active index, so no step could go on from it there:
+// as after Remove, its neighbour where it stood becomes current (saved_record holds its
+// former key value). When the index holds no other record it stays on show.
+void show_neighbour_of_saved() {
+    AppState& a = app();
+    uint8_t stored[kRecordLength];
+    std::memcpy(stored, a.working_record, kRecordLength);
+    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
+    std::memcpy(a.key_buffer, index_key(a.saved_record, a.active_index),
+                static_cast<size_t>(kIndexes[a.active_index].length));
+    if (position_near_key() != kStatusOk) std::memcpy(a.working_record, stored, kRecordLength);
+}
+
 // The field after an ending code, or -1 for save (10) and -2 for abandon (27).
 int next_field(int field, int code) {
     switch (code) {
@@ -247,13 +277,16 @@ void edit_record() {
         error_beep();  // the header record is the file's, not a contact
         return;
     }
+    const ListPlace place = remember_list_place();
     std::memcpy(a.saved_record, a.working_record, kRecordLength);
     if (record_form() == 1) {
         const int status = list_call(kOpUpdate, a.active_index);
         if (status != kStatusOk) error_box(status);
+        else if (left_index(a.saved_record, a.working_record, a.active_index))
+            show_neighbour_of_saved();
     } else {
         std::memcpy(a.working_record, a.saved_record, kRecordLength);
-        a.active_index = reposition(a.active_index);
+        a.active_index = reposition_at(place, a.active_index);
     }
     show_record_panel();
 }
@@ -262,6 +295,7 @@ void add_records() {
     AppState& a = app();
     uint8_t last_stored[kRecordLength];
     std::memcpy(last_stored, a.working_record, kRecordLength);
+    ListPlace place = remember_list_place();
     std::memcpy(a.saved_record, a.working_record, kRecordLength);
     for (;;) {
         std::memset(a.working_record, 0, kRecordLength);
@@ -274,10 +308,11 @@ void add_records() {
             continue;
         }
         std::memcpy(last_stored, a.working_record, kRecordLength);
+        place = remember_list_place();  // the insert left the position on it
         ++a.record_count;
         show_record_count();
     }
     std::memcpy(a.working_record, last_stored, kRecordLength);
-    a.active_index = reposition(a.active_index);
+    a.active_index = reposition_at(place, a.active_index);
     show_record_panel();
 }

@@ -15,9 +15,11 @@
 #include "store/file_select.h"
 #include "store/list_builder.h"
 #include "store/mailing_list.h"
+#include "store/record_form.h"
 #include "store/record_manager.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
+#include "tui/screen.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -235,6 +237,38 @@ TEST_F(Deletion, HeaderRecordIsRefusedWithABeep) {
     ASSERT_TRUE(run([] { delete_record(); }));
     EXPECT_EQ(host.tones_at(500), 2);
     EXPECT_EQ(list_records("EMPTY", 0).size(), 1u);
+}
+
+// Under the Company index the header record is not in the active index: a list holding only
+// its header, after a search that found nothing, still refuses Edit and Remove with a beep,
+// and the header record with its comment stays as it was.
+TEST_F(Deletion, HeaderRecordIsRefusedUnderAnIndexThatLeavesItOut) {
+    struct Case {
+        const char* what;
+        void (*command)();
+    };
+    const Case cases[] = {
+        {"Edit", [] { edit_record(); }},
+        {"Remove", [] { delete_record(); }},
+    };
+    make_list("EMPTY", "Nothing yet", {});
+    load(false);
+    host.type("C").type("A").enter().enter();  // Search by Company: END OF FILE
+    ASSERT_TRUE(run([] { search_menu(); }));
+    ASSERT_EQ(app().active_index, kIndexCompany);
+    for (const Case& c : cases) {
+        host.clear_tones();
+        host.type("Smith").extended(key::kScanF7).type("y");
+        ASSERT_TRUE(run(c.command)) << c.what;
+        EXPECT_EQ(host.tones_at(500), 1) << c.what;
+        const auto records = list_records("EMPTY", 0);
+        ASSERT_EQ(records.size(), 1u) << c.what;
+        EXPECT_TRUE(is_header_record(records[0].data())) << c.what;
+        EXPECT_EQ(field_string(records[0].data(), kNotes), "Nothing yet") << c.what;
+        run([] {
+            for (int code = 0;;) read_key(code);  // the keys a refused command left
+        });
+    }
 }
 
 // A delete the record manager refuses shows its status; count, file and panel stay.

@@ -400,13 +400,14 @@ TEST_F(FileSelect, ChangeCommentsWithEnterKeepsTheOldComment) {
     EXPECT_EQ(list_last_names("CLIENTS", 0), (std::vector<std::string>{"Adams", "Baker"}));
 }
 
-// Under another index the record current before Change Comments stays current.
+// Under another index the record current before Change Comments stays current, also when
+// another record has the same key value there.
 TEST_F(FileSelect, ChangeCommentsUnderAnotherIndexKeepsTheRecord) {
-    make_list("CLIENTS", "Customers", {{"Adams", "Ann", "Acme"}, {"Baker", "Bob", "Bolt"}});
+    make_list("CLIENTS", "Customers", {{"Adams", "Ann", "Acme"}, {"Baker", "Bob", "Acme"}});
     host.enter();
     ASSERT_TRUE(run([] { files_list(); }));
-    ASSERT_TRUE(run([] { next_record_step(); }));
     app().active_index = reposition(kIndexCompany);
+    ASSERT_TRUE(run([] { next_record_step(); }));
     ASSERT_EQ(field_string(app().working_record, kLast), "Baker");
 
     host.enter();

@@ -158,7 +158,78 @@ TEST_F(RecordForm, ClearingTheCompanyUnderItsIndexTakesTheRecordOutOfIt) {
     ASSERT_TRUE(run([] { edit_record(); }));  // no error box waited for a key
     EXPECT_EQ(list_last_names("CLIENTS", 2), (std::vector<std::string>{"Baker", "Clark"}));
     EXPECT_EQ(list_last_names("CLIENTS", 0).size(), 3u);
-    EXPECT_EQ(working(kCompany), "");
+    EXPECT_EQ(working(kLast), "Baker");  // its neighbour in the Company index
+}
+
+// Saving a record whose field of the active index was emptied takes it out of that index:
+// the panel then shows its neighbour there, as after Remove, and the steps go on from where
+// the record stood, without an error box.
+TEST_F(RecordForm, SavingARecordOutOfTheActiveIndexShowsItsNeighbour) {
+    struct Case {
+        const char* what;
+        int index;
+        int steps;       // next-record steps from the first record of the index
+        int field;       // the form field emptied (Enter presses from Last)
+        const char* shown;  // the record current after the save
+        const char* down;   // and after one step on
+    };
+    const Case cases[] = {
+        {"middle of the Company index", 2, 1, 2, "Adams", "Clark"},
+        {"first of the Company index", 2, 0, 2, "Baker", "Clark"},
+        {"last of the Company index", 2, 2, 2, "Baker", "Baker"},
+        {"first of the Key index, after the header", 1, 0, 12, "Baker", "Clark"},
+        {"middle of the Zip Code index", 3, 1, 7, "Baker", "Clark"},  // 10001, 66212, 90210
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_program_state();
+        video_refresh();
+        start_program();
+        load_three();
+        std::memset(app().working_record, 0, kRecordLength);
+        app().active_index = reposition(c.index);
+        for (int i = 0; i < c.steps; ++i) ASSERT_TRUE(run([] { next_record_step(); }));
+        const std::string edited = working(kLast);
+        to_field(c.field);
+        host.extended(key::kScanCtrlEnd).extended(key::kScanF7);
+        ASSERT_TRUE(run([] { edit_record(); }));  // no error box waited for a key
+        EXPECT_EQ(working(kLast), c.shown);
+        EXPECT_EQ(panel_last(), padded(c.shown, 15));
+        ASSERT_TRUE(run([] { next_record_step(); }));
+        EXPECT_EQ(working(kLast), c.down);
+        const auto in_index = list_last_names("CLIENTS", c.index);
+        EXPECT_EQ(std::count(in_index.begin(), in_index.end(), edited), 0);
+        EXPECT_EQ(list_last_names("CLIENTS", 0).size(), 3u);
+    }
+}
+
+// Among records with the same Last name, Add, an Edit left with Esc and a search left with Esc
+// come back to their own record, not to the first one of that name.
+TEST_F(RecordForm, AddEditAndSearchStayOnTheirRecordAmongEqualNames) {
+    make_list("CLIENTS", "", {{"Adams", "Ann"}, {"Adams", "Al"}, {"Baker", "Bob"}});
+    load_list("CLIENTS", 3);
+    ASSERT_TRUE(run([] { next_record_step(); }));
+    ASSERT_EQ(working(kFirst), "Al");
+
+    host.type("Nobody").enter().escape();  // Esc in the first blank record
+    ASSERT_TRUE(run([] { add_records(); }));
+    EXPECT_EQ(working(kFirst), "Al");
+
+    host.enter().type("Alfred").escape();
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_EQ(working(kFirst), "Al");
+    EXPECT_EQ(text_at(8, 51, 10), padded("Al", 10));
+
+    host.type("Z").escape();  // Search by Zip Code, Esc at the prompt
+    ASSERT_TRUE(run([] { search_menu(); }));
+    EXPECT_EQ(working(kFirst), "Al");
+
+    host.type("Adams").enter().type("Zoe").extended(key::kScanF7).escape();
+    ASSERT_TRUE(run([] { add_records(); }));
+    EXPECT_EQ(working(kFirst), "Zoe");
+    EXPECT_EQ(text_at(8, 51, 10), padded("Zoe", 10));
+    ASSERT_TRUE(run([] { next_record_step(); }));
+    EXPECT_EQ(working(kLast), "Baker");
 }
 
 TEST_F(RecordForm, EditRefusesTheHeaderRecordWithABeep) {
