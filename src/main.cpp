@@ -1,7 +1,8 @@
 // penroster: the program on the emulated PC, drawn on the terminal.
 //
 // The command line is for scripts: --help and --version print and exit without touching the
-// terminal; any other argument is a usage error (64). The program itself takes no arguments:
+// terminal (0, or 74 when standard output could not take the text); any other argument is a
+// usage error (64). The program itself takes no arguments:
 // it gets its DOS path (the program file in the root of drive C:, which is its own directory
 // on the host) as argv[0], as on DOS.
 #include <cstdio>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kExitUsage = 64;
+constexpr int kExitOutput = 74;
 constexpr int kExitConfig = 78;
 
 void print_help() {
@@ -36,17 +38,25 @@ void print_help() {
         "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n");
 }
 
+// What --help and --version end with: a script must see a text that never arrived (standard
+// output on a full disk) as a failure.
+int output_status() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "penroster: cannot write to standard output\n");
+    return kExitOutput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             print_help();
-            return 0;
+            return output_status();
         }
         if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
             std::printf("penroster %s\n", kProgramVersion);
-            return 0;
+            return output_status();
         }
         std::fprintf(stderr, "usage: penroster [--help | --version]\n");
         return kExitUsage;

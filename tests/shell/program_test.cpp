@@ -1,13 +1,22 @@
 // Start-up, the main screen and the main menu loop, run on the scripted front end.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "platform/machine.h"
+#include "settings/colours.h"
 #include "settings/config.h"
+#include "settings/label_format.h"
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
+#include "shell/main_screen.h"
 #include "shell/program.h"
+#include "store/list_builder.h"
+#include "store/record_manager.h"
 #include "support/program_fixture.h"
+#include "tui/keys.h"
+#include "tui/video.h"
 
 namespace {
 
@@ -47,6 +56,74 @@ TEST_F(StartUp, DrawsTheStatusPanelCellForCell) {
     };
     for (const Cell& c : cells)
         EXPECT_EQ(attr_at(c.row, c.column), c.attribute) << c.what;
+}
+
+// Every cell of the status panel and of the record panel's frame and captions in its colour,
+// with a scheme whose six screen colours all differ, read from PRX.CFG at start-up.
+TEST_F(StartUp, MainScreenColoursCellForCell) {
+    ColourScheme& c = colours();
+    c.screen_foreground = 9;
+    c.screen_background = 1;
+    c.box_borders = 10;
+    c.setting_prompts = 11;
+    c.settings = 12;
+    c.field_names = 13;
+    config_write();
+    colours_reset();
+    program_start("C:\\PENROSTR.EXE");
+
+    auto attr = [](int fg, int bg) { return static_cast<uint8_t>(bg << 4 | fg); };
+    const uint8_t screen = attr(9, 1), lines = attr(10, 1), prompts = attr(11, 1),
+                  values = attr(12, 1), white = attr(15, 1), grey = attr(7, 1);
+    // Rows 0-3: what each column holds.
+    auto status_cell = [&](int row, int column) -> uint8_t {
+        if (column == 0 || column == 79) return screen;
+        if (row == 0 || row == 3) return lines;
+        if (column == 1 || column == 26 || column == 39 || column == 55 || column == 78)
+            return lines;
+        if (column >= 56) {  // the key hints
+            const bool key = row == 1 ? column <= 59 || (column >= 67 && column <= 70)
+                                      : column <= 59;
+            return key ? white : grey;
+        }
+        if (row == 1 && column >= 16 && column <= 23) return values;  // CURRENT FILE
+        if (column == 36) return values;                               // ACROSS, LINES
+        if (row == 1 && column >= 49 && column <= 53) return values;   // WIDTH
+        if (row == 2 && column == 37) return values;                   // the blank after LINES
+        return prompts;  // captions, and the SEARCH INDEX and RECORDS slots left empty
+    };
+    for (int row = 0; row <= 3; ++row)
+        for (int column = 0; column < 80; ++column)
+            EXPECT_EQ(attr_at(row, column), status_cell(row, column)) << row << "," << column;
+    for (int row : {4, 5, 6, 19, 20, 21, 22, 23, 24})
+        for (int column = 0; column < 80; ++column)
+            ASSERT_EQ(attr_at(row, column), screen) << row << "," << column;
+
+    const uint8_t frame = attr(10, 0), caption = attr(13, 0);
+    for (int row = 7; row <= 18; ++row) {
+        EXPECT_EQ(attr_at(row, 11), screen) << row;
+        EXPECT_EQ(attr_at(row, 70), screen) << row;
+        EXPECT_EQ(attr_at(row, 12), frame) << row;
+        EXPECT_EQ(attr_at(row, 69), frame) << row;
+        if (row == 7 || row == 18) {
+            for (int column = 13; column <= 68; ++column)
+                EXPECT_EQ(attr_at(row, column), frame) << row << "," << column;
+        }
+    }
+    // The caption words of rows 8-17 (their colons included) in Field Names on black.
+    struct Caption { int row, column; const char* text; };
+    const Caption captions[] = {
+        {8, 21, "Last:"},      {8, 45, "First:"},    {9, 18, "Company:"}, {10, 17, "Address1:"},
+        {11, 17, "Address2:"}, {12, 21, "City:"},    {13, 20, "State:"},  {13, 31, "Zip:"},
+        {14, 17, "Phone #1:"}, {14, 42, "Ext:"},     {15, 17, "Phone #2:"},
+        {16, 20, "Notes:"},    {17, 22, "Key:"},
+    };
+    for (const Caption& k : captions) {
+        const int length = static_cast<int>(std::strlen(k.text));
+        EXPECT_EQ(text_at(k.row, k.column, length), k.text);
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ(attr_at(k.row, k.column + i), caption) << k.text;
+    }
 }
 
 TEST_F(StartUp, DrawsTheRecordPanelWithTheTitleLineInNotes) {
@@ -126,21 +203,197 @@ TEST_F(StartUp, QuestionShowsOnRow22AndIsRemoved) {
     EXPECT_EQ(text_at(22, 30, 7), "Quit ? ");
 }
 
-TEST_F(StartUp, ExitClearsTheScreenToGreyOnBlack) {
+TEST_F(StartUp, ExitStopsTheRecordManagerAndLeavesAGreyOnBlackScreen) {
     start_program();
+    make_list("CLIENTS", "Customers", {{"Smith"}});
+    load_list("CLIENTS", 1);
     host.escape().type("y");
     ASSERT_TRUE(run([] {
         main_menu_loop();
         program_stop();
     }));
-    EXPECT_EQ(text_at(1, 0, 80), repeat(80, ' '));
-    EXPECT_EQ(attr_at(12, 40), 0x07);
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(row_text(row), repeat(80, ' ')) << row;
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column)
+            ASSERT_EQ(attr_at(row, column), 0x07) << row << "," << column;
+    EXPECT_EQ(video_state().cursor, 0);            // at 0, 0
+    EXPECT_LT(machine::crtc_register(0x0A), 0x10);  // and shown
+    // The stop closed the list: its position block names no open file any more.
+    AppState& a = app();
+    uint16_t length = kRecordLength;
+    EXPECT_EQ(record_call(kOpGetFirst, a.list_position_block, a.working_record, length,
+                          a.key_buffer, 0),
+              kStatusNoOpen);
+    EXPECT_EQ(a.start_directory, "C:\\");
 }
 
-TEST_F(StartUp, ProgramDirectoryKeepsTheRootBackslash) {
-    start_program();
-    EXPECT_STREQ(app().program_directory, "C:\\");
-    EXPECT_EQ(app().start_directory, "C:\\");
+// The program's directory from its DOS path: the part before the last backslash, the root of
+// a drive keeping its backslash; nothing for a path without one or a directory over 80.
+TEST_F(StartUp, ProgramDirectoryFromTheProgramsPath) {
+    const std::string dir80 = "C:\\" + repeat(77, 'D');  // 80 characters
+    const std::string dir81 = "C:\\" + repeat(78, 'D');  // 81 characters
+    struct Case {
+        std::string path;
+        std::string directory;
+    };
+    const Case cases[] = {
+        {"C:\\PENROSTR.EXE", "C:\\"},
+        {"C:\\APPS\\PENROSTR.EXE", "C:\\APPS"},
+        {"C:\\APPS\\MAIL\\PENROSTR.EXE", "C:\\APPS\\MAIL"},
+        {"PENROSTR.EXE", ""},
+        {dir80 + "\\P.EXE", dir80},
+        {dir81 + "\\P.EXE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        reset_program_state();
+        config_defaults();
+        config_write();
+        // A directory that cannot be entered is no error: the run goes on where it is.
+        ASSERT_TRUE(run([&] { program_start(c.path.c_str()); }));
+        EXPECT_EQ(std::string(app().program_directory), c.directory);
+        EXPECT_EQ(app().start_directory, "C:\\");
+        EXPECT_EQ(text_at(1, 16, 7), "RAWMODE");
+    }
+}
+
+// Start-up reads PRX.CFG before it draws: a good file gives its settings and no message; a
+// damaged one the built-in settings, a rewritten file and message 62.
+TEST_F(StartUp, ConfigurationReadAtStartUp) {
+    const std::string texts =
+        "Acme\r\n1 Elm\r\n\r\nReno\r\nNV\r\n89501\r\nK1\r\nLee\r\nAl\r\n\r\n\r\nOps\r\n";
+    const std::string numbers = "1 1 1 0 0 0 0 1 1 0 \r\n2 4 3\r\n0 3\r\n14 1 15 7\r\n3 2 1\r\n1 1\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool message_62;
+    };
+    const Case cases[] = {
+        {"a good file", texts + numbers, false},
+        {"numbers on one line", texts + "1 1 1 0 0 0 0 1 1 0 2 4 3 0 3 14 1 15 7 3 2 1 1 1", false},
+        {"a 35-character Company", std::string(35, 'C') + texts.substr(4) + numbers, false},
+        {"a 45-character Company", std::string(45, 'C') + texts.substr(4) + numbers, true},
+        {"a width the label design does not allow", texts + "1 1 1 0 0 0 0 1 1 0 \r\n2 4 4\r\n0 3\r\n14 1 15 7\r\n3 2 1\r\n1 1\r\n", true},
+        {"a word among the numbers", texts + "1 1 1 0 0 0 0 1 1 0 \r\n2 four 3\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_program_state();
+        write_file("PRX.CFG", c.file);
+        host.type("x");  // the key for the error box, when it comes
+        ASSERT_TRUE(run([] { program_start("C:\\PENROSTR.EXE"); }));
+        EXPECT_EQ(host.script_empty(), c.message_62);
+        EXPECT_EQ(text_at(1, 16, 7), "RAWMODE");
+        if (c.message_62) {
+            // Built-in settings in every group, and a file that reads back.
+            EXPECT_STREQ(field_text(app().default_record, kKey), "Author");
+            EXPECT_EQ(label_format().labels_across, 1);
+            EXPECT_EQ(colours().screen_background, 0);
+            EXPECT_EQ(attr_at(5, 40), 0x07);
+            EXPECT_EQ(text_at(2, 36, 2), "5 ");
+            EXPECT_EQ(config_read(), 1);
+        } else {
+            EXPECT_EQ(label_format().labels_across, 2);
+            EXPECT_EQ(attr_at(5, 40), 0x1E);  // the main screen in the file's colours
+            EXPECT_EQ(text_at(1, 36, 1), "2");
+            EXPECT_EQ(text_at(2, 36, 2), "4 ");
+            EXPECT_EQ(text_at(1, 49, 5), "  4\" ");
+            EXPECT_EQ(read_file("PRX.CFG"), c.file);  // a good file is never rewritten
+        }
+        host = ScriptedHost{};
+        machine::machine_reset(adapter_, &host);
+    }
+}
+
+// The main menu's choices whose screens are not part of this build come back to the menu with
+// nothing shown and nothing changed; the UTILITIES, EXPORT and IMPORT sub-menus stand where the
+// main menu stands, with their items and help topics.
+class MainMenu : public ProgramFixture {
+protected:
+    void start_with_list() {
+        start_program();
+        make_list("CLIENTS", "Customers", {{"Smith"}, {"Jones"}});
+        load_list("CLIENTS", 2);
+        redraw_main_screen();
+    }
+};
+
+TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
+    struct Case {
+        const char* name;
+        bool raw;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"raw Print", true, "p"},
+        {"raw Design", true, "d"},
+        {"Print", false, "p"},
+        {"Design", false, "d"},
+        {"Memos", false, "m"},
+        {"Utilities left with Esc", false, "u\x1b"},
+        {"Export SDF", false, "ues"},
+        {"Export Ascii", false, "uea"},
+        {"Export left with Esc", false, "ue\x1b"},
+        {"Import Delimited", false, "uid"},
+        {"Colors", false, "uc"},
+        {"Defaults", false, "ud"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_program_state();
+        if (c.raw) start_program();
+        else start_with_list();
+        const std::string before = screen_bytes();
+        app().help_context = 2;
+        host.type(c.keys);
+        // Dry at the main menu again: it is up, and the screen under it is as it was.
+        EXPECT_FALSE(run([] { main_menu_loop(); }));
+        EXPECT_EQ(text_at(21, 2, 11), " MAIN MENU ");
+        EXPECT_EQ(screen_bytes().substr(0, 21 * 160), before.substr(0, 21 * 160));
+        EXPECT_EQ(host.tones_at(500), 0);
+        EXPECT_EQ(app().raw_mode, c.raw ? 1 : 0);
+        EXPECT_EQ(app().memo_mode, 0);
+        if (c.keys[0] == 'u') {
+            EXPECT_EQ(app().help_context, 0);  // reset after the UTILITIES menu
+        }
+        host = ScriptedHost{};
+        machine::machine_reset(adapter_, &host);
+    }
+}
+
+TEST_F(MainMenu, SubMenusWithTheirItemsAndHelpTopics) {
+    struct Case {
+        std::string keys;  // from the main menu; the run ends dry in the sub-menu or its help
+        const char* title;
+        const char* items;
+        const char* help;  // the topic's title on row 0 after F1
+    };
+    const Case cases[] = {
+        {"", " MAIN MENU ", "Files  Add  Edit  Remove  Print  Search  Design  Utilities  Memos ",
+         " OVERVIEW "},
+        {"u", " UTILITIES ", "Export  Import  Colors  Defaults ", " UTILITIES "},
+        {"ue", " EXPORT ", "SDF  MailMerge  Delimited  Ascii ", " IMPORT / EXPORT "},
+        {"ui", " IMPORT ", "SDF  MailMerge  Delimited ", " IMPORT / EXPORT "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (bool help : {false, true}) {
+            reset_program_state();
+            start_with_list();
+            host.type(c.keys);
+            if (help) host.extended(key::kScanF1);
+            EXPECT_FALSE(run([] { main_menu_loop(); }));
+            EXPECT_EQ(text_at(21, 2, static_cast<int>(std::strlen(c.title))), c.title);
+            EXPECT_EQ(text_at(23, 4, static_cast<int>(std::strlen(c.items))), c.items);
+            EXPECT_EQ(char_at(22, 2), 0xDA);
+            if (help) {
+                const std::string top = row_text(0);
+                EXPECT_NE(top.find(c.help), std::string::npos) << top;
+            }
+            host = ScriptedHost{};
+            machine::machine_reset(adapter_, &host);
+        }
+    }
 }
 
 }  // namespace

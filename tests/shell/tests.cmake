@@ -1,3 +1,7 @@
 # Test sources of shell/, relative to tests/.
 list(APPEND TESTS_shell shell/messages_test.cpp)
 list(APPEND TESTS_shell shell/program_test.cpp)
+
+# The real binary's command line, run as a script runs it.
+add_test(NAME shell.command_line
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/command_line_test.sh $<TARGET_FILE:penroster>)

@@ -56,6 +56,12 @@ keys Escape
 expect "Quit ?"
 keys y
 expect "EXITED-0"
+# The terminal is left as it was found: the program's screen gone, the cursor shown, no keypad
+# mode, and the shell's next line on a plain screen without colours.
+flags=$(tmux -L "$socket" display -p -t road '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
+[ "$flags" = "0 1 0 0" ] || fail "terminal modes not restored (alternate cursor keypad): $flags"
+[ "$(tmux -L "$socket" capture-pane -p -e -t road | head -n 1)" = "EXITED-0" ] \
+  || fail "the terminal is not clean after the program"
 [ -f "$home/PRX.CFG" ] || fail "PRX.CFG was not written"
 tail -c 47 "$home/PRX.CFG" | od -c | grep -q '\\r  \\n' || fail "PRX.CFG lines do not end in CR LF"
 printf '1 1 1 0 0 0 0 1 1 0 \r\n1 5 1\r\n0 3\r\n7 0 15 7\r\n3 2 1\r\n1 1\r\n' > "$home/expected"
