@@ -411,6 +411,11 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     const size_t n = def_.keys.size();
     std::vector<int64_t> sequences(n, 0);
     std::vector<bool> changed(n, false);
+    // The record's place under `key` before the change: when the record leaves that index
+    // (its key becomes null), next and previous go on from there, as after a delete.
+    std::array<uint8_t, kMaxKeyLength> old_place{};
+    bool had_place = false;
+    int64_t old_place_sequence = 0;
     int status = kOk;
     {
         ResetOnExit r{old_keys_};
@@ -429,6 +434,11 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
                          (!now_null && (old_n != kd.length ||
                                         std::memcmp(old, data + kd.offset, kd.length) != 0));
             sequences[k] = sqlite3_column_int64(old_keys_, col + 1);
+            if (static_cast<int>(k) == key && !old_null && old && old_n == kd.length) {
+                std::memcpy(old_place.data(), old, static_cast<size_t>(kd.length));
+                old_place_sequence = sequences[k];
+                had_place = true;
+            }
             if (changed[k] && !kd.modifiable()) status = kModifiableError;
         }
     }
@@ -453,8 +463,13 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
         sqlite3_clear_bindings(update_);
     }
     if (int st = write_end(status)) return st;
-    set_currency(key, data, sequences[static_cast<size_t>(key)], cur_id_);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    set_currency(key, data, sequences[static_cast<size_t>(key)], cur_id_);
+    if (!positioned_ && had_place) {
+        positioned_ = true;
+        std::memcpy(cur_bytes_.data(), old_place.data(), static_cast<size_t>(kd.length));
+        cur_sequence_ = old_place_sequence;
+    }
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
 }

@@ -185,6 +185,39 @@ TEST_F(RecordManagerTest, DeleteKeepsThePlaceForNextAndPrevious) {
     EXPECT_EQ(file_spec_record_total(area), 1u);
 }
 
+TEST_F(RecordManagerTest, ARecordThatLeavesTheIndexByUpdateKeepsItsPlaceThere) {
+    ASSERT_EQ(insert(list_, contact("A", "", "Acme", "", "a")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("B", "", "Bolt", "", "b")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("C", "", "Crane", "", "c")), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    std::memcpy(key, "Bolt", 5);
+    ASSERT_EQ(get(kOpGetEqual, list_, kIndexCompany, r, key), kStatusOk);
+    // Its Company emptied: the record leaves the Company index, and the steps go on from where
+    // it stood, as after a delete.
+    std::memset(r.data() + kCompany.offset, 0, kCompany.size);
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, kIndexCompany), kStatusOk);
+    ASSERT_EQ(get(kOpGetNext, list_, kIndexCompany, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "c");
+    ASSERT_EQ(get(kOpGetPrevious, list_, kIndexCompany, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "a");
+    EXPECT_EQ(walk(list_, kIndexCompany, true), (Names{"a", "c"}));
+
+    // The only record of an index leaving it: the steps answer end of file, not a lost position.
+    ASSERT_EQ(insert(list_, contact("D", "K1", "", "", "d")), kStatusOk);
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, "K1", 3);
+    ASSERT_EQ(get(kOpGetEqual, list_, kIndexKey, r, key), kStatusOk);
+    std::memset(r.data() + kKey.offset, 0, kKey.size);
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, kIndexKey), kStatusOk);
+    EXPECT_EQ(get(kOpGetNext, list_, kIndexKey, r, key), kStatusEndOfFile);
+    EXPECT_EQ(get(kOpGetPrevious, list_, kIndexKey, r, key), kStatusEndOfFile);
+    // The record is still current: a second update acts on it.
+    field_set(r.data(), kCity, "Rome");
+    ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, kIndexKey), kStatusOk);
+}
+
 TEST_F(RecordManagerTest, StatReturnsTheSpecificationAndTheRecordTotal) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(insert(list_, contact("N")), kStatusOk);
     uint8_t area[kFileSpecSize];
