@@ -26,6 +26,10 @@ public:
     // Called at every service call while the program is busy: a chance to paint (at most every
     // 50 ms) and to read pending input without sleeping.
     virtual void service() {}
+    // Called when the program writes video memory: a busy job that makes no service call
+    // (an import adding records and rewriting its count) still gets painted at most 50 ms
+    // apart. Never reads input and never throws.
+    virtual void busy() {}
     // The speaker was turned on at a frequency (Hz), or off (0).
     virtual void speaker(int frequency) { (void)frequency; }
 };

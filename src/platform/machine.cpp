@@ -47,6 +47,16 @@ bool in_memory(uint32_t address, size_t count) {
     return address <= kMemorySize && count <= kMemorySize - address;
 }
 
+// Text video memory of both adapters: segments B000h (monochrome) to BFFFh (colour).
+constexpr uint32_t kVideoStart = kMonoVideo;
+constexpr uint32_t kVideoEnd = 0xC0000;
+
+// A write that touched video memory tells the host, which paints when one is due.
+void note_write(uint32_t address, size_t count) {
+    if (address < kVideoEnd && count > 0 && address + count > kVideoStart && state().host)
+        state().host->busy();
+}
+
 bool is_crtc_index(uint16_t port) { return port == 0x3D4 || port == 0x3B4; }
 bool is_crtc_data(uint16_t port) { return port == 0x3D5 || port == 0x3B5; }
 bool is_crtc_status(uint16_t port) { return port == 0x3DA || port == 0x3BA; }
@@ -142,7 +152,9 @@ uint32_t peek_dword(uint32_t address) {
 }
 
 void poke_byte(uint32_t address, uint8_t value) {
-    if (address < kMemorySize) mem()[address] = value;
+    if (address >= kMemorySize) return;
+    mem()[address] = value;
+    note_write(address, 1);
 }
 
 void poke_word(uint32_t address, uint16_t value) {
@@ -164,6 +176,7 @@ bool read_block(uint32_t address, void* destination, size_t count) {
 bool write_block(uint32_t address, const void* source, size_t count) {
     if (!in_memory(address, count)) return false;
     if (count) std::memmove(mem() + address, source, count);
+    note_write(address, count);
     return true;
 }
 

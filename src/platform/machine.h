@@ -9,6 +9,8 @@
 //     service call and every halt, never by a second copy.
 //  3. Waiting (for a key, for a tick) never spins: cpu_halt() hands control to the host, which
 //     sleeps until the next tick or key (or, in tests, advances a virtual clock).
+//  4. Every write into video memory (B000h-BFFFh) is told to the host (Host::busy), so the
+//     screen of a program busy without service calls is still painted.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "platform/painter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/bda.h"
 #include "platform/cp437.h"
@@ -91,7 +92,10 @@ bool Painter::paint() {
 
     const size_t cells = static_cast<size_t>(page.columns) * kScreenRows;
     const uint8_t* video = memory_view(page.address, cells * 2);
-    for (size_t i = 0; i < cells; ++i) {
+    // An unchanged page (a program waiting for a key) is one comparison, not one per cell.
+    const bool unchanged =
+        shadow_valid_ && video && std::memcmp(shadow_.data(), video, cells * 2) == 0;
+    for (size_t i = 0; i < cells && !unchanged; ++i) {
         // A page outside memory (a page offset no adapter has) shows as blanks.
         const uint8_t character = video ? video[2 * i] : 0x20;
         const uint8_t attribute = video ? video[2 * i + 1] : 0x07;

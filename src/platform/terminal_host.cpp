@@ -33,6 +33,7 @@ constexpr uint64_t kPitDivisor = 65536;       // ticks are the clock divided by 
 constexpr uint64_t kNsPerSecond = 1000000000;
 constexpr uint64_t kPaintIntervalNs = 50 * 1000000ull;  // while busy, paint at most this far apart
 constexpr uint64_t kInputIntervalNs = 10 * 1000000ull;  // while busy, look for keys this often
+constexpr unsigned kWritesPerClockLook = 16;  // video writes between looks at the paint clock
 constexpr int kExitConfig = 78;               // EX_CONFIG: no usable terminal
 
 uint64_t monotonic_ns() {
@@ -212,6 +213,7 @@ struct TerminalHost::State {
     uint64_t tick_base = 0;
     uint64_t last_paint_ns = 0;
     uint64_t last_input_ns = 0;
+    unsigned video_writes = 0;  // counts busy() calls, to look at the clock every so often
     bool sounding = false;
     bool hung_up = false;
     CursesTarget target;
@@ -560,7 +562,8 @@ void check_hang_up(TerminalHost& host, State& s) {
     throw RunEnded{128 + SIGHUP};
 }
 
-// One look at the terminal and the self-pipe, sleeping at most `timeout_ms`.
+// One look at the terminal and the self-pipe, sleeping at most `timeout_ms` (-1: until input
+// or a signal comes).
 void poll_input(TerminalHost& host, State& s, int timeout_ms) {
     pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout_ms);
@@ -580,17 +583,24 @@ void poll_input(TerminalHost& host, State& s, int timeout_ms) {
 }  // namespace
 
 void TerminalHost::wait(WaitFor what) {
-    (void)what;  // a key, a poll and a halt all sleep until the next key or tick
     State& s = *state_;
     if (!s.active) throw RunEnded{};  // no terminal: no key will ever come
     handle_signals(*this, s);
     paint_now(s);
-    const uint64_t now = monotonic_ns();
-    const uint64_t next_tick = s.start_ns + tick_start(ticks_in(now - s.start_ns) + 1);
-    int64_t timeout_ms = static_cast<int64_t>((next_tick - now + 999999) / 1000000);
+    // A program blocked for a key runs nothing until one comes, so it sleeps until input or a
+    // signal; a poll or a halt is a loop of the program's own, which may count the ticks.
+    int64_t timeout_ms = -1;
+    if (what != WaitFor::Key) {
+        const uint64_t now = monotonic_ns();
+        const uint64_t next_tick = s.start_ns + tick_start(ticks_in(now - s.start_ns) + 1);
+        timeout_ms = static_cast<int64_t>((next_tick - now + 999999) / 1000000);
+    }
     const int64_t escape_ms = s.decoder->next_deadline(s.now_ms());
-    if (escape_ms >= 0) timeout_ms = std::min(timeout_ms, escape_ms);
-    poll_input(*this, s, static_cast<int>(std::max<int64_t>(timeout_ms, 0)));
+    if (escape_ms >= 0) timeout_ms = timeout_ms < 0 ? escape_ms : std::min(timeout_ms, escape_ms);
+    poll_input(*this, s, static_cast<int>(std::max<int64_t>(timeout_ms, -1)));
+    // The program ran nothing while it slept: the page painted before is still its page, and
+    // the next paint falls due 50 ms from now, not at once.
+    s.last_paint_ns = monotonic_ns();
 }
 
 void TerminalHost::service() {
@@ -600,6 +610,12 @@ void TerminalHost::service() {
     const uint64_t now = monotonic_ns();
     if (now - s.last_input_ns >= kInputIntervalNs) poll_input(*this, s, 0);
     if (now - s.last_paint_ns >= kPaintIntervalNs) paint_now(s);
+}
+
+void TerminalHost::busy() {
+    State& s = *state_;
+    if (!s.active || ++s.video_writes % kWritesPerClockLook != 0) return;
+    if (monotonic_ns() - s.last_paint_ns >= kPaintIntervalNs) paint_now(s);
 }
 
 }  // namespace machine

@@ -6,9 +6,10 @@
 //     out (return, RunEnded, exit(), the destructor), and a fatal signal puts the terminal back
 //     from its handler. Suspend (Ctrl+Z) and resume leave and re-enter the same way.
 //  2. The page on the terminal is video memory as of the last paint: at every wait, and at
-//     most 50 ms apart while the program is busy.
+//     most 50 ms apart while the program is busy (making service calls or writing video
+//     memory).
 //  3. Waiting never spins: wait() sleeps in poll() until input, a signal, the end of an escape
-//     sequence's delay or the next timer tick.
+//     sequence's delay or, unless it waits for a key, the next timer tick.
 //  4. Keystrokes go into the BIOS keyboard ring only; a key that does not fit is dropped with
 //     the bell.
 #pragma once
@@ -52,6 +53,7 @@ public:
     uint64_t elapsed_ticks() override;
     void wait(WaitFor what) override;
     void service() override;
+    void busy() override;
     void speaker(int frequency) override;
 
     struct State;

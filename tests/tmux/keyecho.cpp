@@ -1,6 +1,9 @@
 // A small program on the terminal front end for the tmux tests: draws boxes, arrows, the
-// check mark and the control-code glyphs straight into video memory, then echoes every key
-// the terminal sends as "scan/character" (F1 is 59/0, Enter 28/13). Ctrl+Q ends it.
+// check mark and the control-code glyphs straight into video memory, shows the video mode the
+// machine started in, then echoes every key the terminal sends as "scan/character" (F1 is
+// 59/0, Enter 28/13). Ctrl+B runs a busy job; Ctrl+Q ends it.
+#include <time.h>
+
 #include <cstdio>
 #include <string>
 
@@ -63,6 +66,7 @@ void draw_screen() {
         for (int c = 0; c < 80; ++c) put(r, c, ' ', 0x07);
     for (int c = 0; c < 80; ++c) put(0, c, ' ', 0x70);
     text(0, 2, "PENROSTER terminal check", 0x70);
+    text(0, 70, "mode " + std::to_string(machine::peek_byte(bda::kVideoMode)), 0x70);
 
     box(2, 1, 7, 38, true, 0x0F);
     text(3, 3, "Arrows:", 0x07);
@@ -122,6 +126,18 @@ struct KeyLog {
     }
 };
 
+// A busy job: counts to 200 in video memory, 10 ms a step, with no service call and no wait
+// between, as an import adding records and rewriting its count does. The count must be seen
+// growing on the terminal.
+void busy_job() {
+    for (int i = 1; i <= 200; ++i) {
+        text(24, 20, "Job at " + std::to_string(i) + "  ", 0x07);
+        const timespec step = {0, 10 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
+    text(24, 40, "Job done", 0x07);
+}
+
 }  // namespace
 
 int main() {
@@ -144,6 +160,10 @@ int main() {
                 if (key == 0x1011) {  // Ctrl+Q
                     host.stop();
                     return 0;
+                }
+                if (key == 0x3002) {  // Ctrl+B
+                    busy_job();
+                    continue;
                 }
                 log.add(key);
             }

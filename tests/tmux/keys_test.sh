@@ -3,7 +3,9 @@
 # sequences terminals send, and compares the screen (capture-pane) with the golden files:
 # F1, F10, Alt+letter, Ctrl+J, Shift+Tab, Ctrl+Left and a lone Esc arrive as their PC codes,
 # box-drawing characters, arrows and the check mark show as their glyphs, colours are the CGA
-# colours, a small window gets its notice, Ctrl+Z and SIGTERM leave the terminal as found.
+# colours, a small window gets its notice, a key wait sleeps without waking, a busy job is
+# painted while it runs, Ctrl+Z and SIGTERM leave the terminal as found, NO_COLOR gives the
+# monochrome adapter.
 #
 # Usage: keys_test.sh KEYECHO_BINARY [--regenerate]
 #        (--regenerate, or PENROSTER_REGENERATE=1, writes the golden files instead)
@@ -122,6 +124,22 @@ tm resize-window -t "$pane" -x 80 -y 25
 expect_count "$count"
 check keys.txt <(screen)
 
+# Waiting for a key, the fixture sleeps until one comes: no wake-up at every timer tick.
+fixture_pid=$(pgrep -P "$(tm list-panes -t "$pane" -F '#{pane_pid}')" -x tmux_keyecho)
+[[ -n "$fixture_pid" ]] || fail "no fixture process"
+wakes() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$fixture_pid/status"; }
+wakes_before=$(wakes)
+sleep 2
+wakes_after=$(wakes)
+((wakes_after - wakes_before <= 4)) || fail "the key wait woke $((wakes_after - wakes_before)) times in 2 s"
+
+# A busy job that makes no service call (Ctrl+B: a count written to video memory for 2 s) is
+# painted while it runs, not only when it ends.
+tm send-keys -t "$pane" -H 02
+expect "Job at"
+screen | grep -qF "Job done" && fail "the busy job was not painted while it ran"
+expect "Job done"
+
 tm send-keys -t "$pane" C-q
 expect "EXITED-0"
 cmp -s "$work/before" "$work/after" || fail "the terminal's mode was not restored"
@@ -163,4 +181,14 @@ tm send-keys -t "$pane" "echo CRASHED-\$?; stty -g > '$work/crashed'" Enter
 expect_line "CRASHED-[1-9]"
 cmp -s "$work/shell" "$work/crashed" || fail "the terminal's mode was not restored after SIGSEGV"
 screen | grep -qF "PENROSTER terminal check" && fail "the program's screen stayed after SIGSEGV"
+
+# NO_COLOR set and not empty: the machine starts with the monochrome adapter in mode 7, and the
+# terminal gets no colours; set but empty, it is the colour VGA in mode 3.
+tm send-keys -t "$pane" clear Enter "NO_COLOR=1 '$fixture'" Enter
+expect "mode 7"
+tm capture-pane -p -e -t "$pane" | grep -qE '[34]8;5;' && fail "colours were sent with NO_COLOR set"
+tm send-keys -t "$pane" C-q
+tm send-keys -t "$pane" clear Enter "NO_COLOR= '$fixture'" Enter
+expect "mode 3"
+tm send-keys -t "$pane" C-q
 echo "PASS"
