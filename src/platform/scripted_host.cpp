@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/bda.h"
+#include "platform/cp437.h"
 #include "platform/keyring.h"
+#include "platform/machine.h"
 
 namespace {
 // US keyboard layout: scan codes of the keys that type each character.
@@ -21,6 +24,29 @@ constexpr const char* kShiftedRows[] = {
     "|ZXCVBNM<>?",
 };
 constexpr uint8_t kRowStart[] = {0x02, 0x10, 0x1E, 0x2B};
+
+constexpr int kScreenRows = 25;
+
+// The active page as the BIOS data area describes it: its first cell and its row length.
+uint32_t page_address(int& columns) {
+    const bool mono = (machine::peek_word(bda::kEquipment) & 0x30) == 0x30;
+    columns = machine::peek_word(bda::kColumns) == 40 ? 40 : 80;
+    return (mono ? machine::kMonoVideo : machine::kColourVideo) +
+           machine::peek_word(bda::kPageOffset);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {  // code page 437's glyphs all lie in the Basic Multilingual Plane
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
 }  // namespace
 
 uint8_t scan_code_for(char character) {
@@ -100,4 +126,23 @@ void ScriptedHost::speaker(int frequency) {
         tones_.push_back(Tone{frequency, ticks_, 0});
         sounding_ = true;
     }
+}
+
+std::string ScriptedHost::screen_text(int row) const {
+    int columns = 0;
+    const uint32_t page = page_address(columns);
+    std::string text;
+    if (row < 0 || row >= kScreenRows) return text;
+    for (int column = 0; column < columns; ++column) {
+        const uint32_t cell = page + static_cast<uint32_t>((row * columns + column) * 2);
+        append_utf8(text, machine::cp437_to_unicode(machine::peek_byte(cell)));
+    }
+    return text;
+}
+
+uint8_t ScriptedHost::screen_attribute(int row, int column) const {
+    int columns = 0;
+    const uint32_t page = page_address(columns);
+    if (row < 0 || row >= kScreenRows || column < 0 || column >= columns) return 0;
+    return machine::peek_byte(page + static_cast<uint32_t>((row * columns + column) * 2 + 1));
 }

@@ -1,6 +1,6 @@
-// The scripted front end of the tests: keys from a script, a virtual clock, tones recorded.
-// The program runs in-process on the emulated machine; a test reads video memory, the printer
-// bytes and the files left behind.
+// The scripted front end of the tests: keys from a script, a virtual clock, tones recorded,
+// the screen read back as UTF-8 text and attributes. The program runs in-process on the
+// emulated machine; a test reads the screen, the printer bytes and the files left behind.
 //
 // Invariants:
 //  1. One script key is delivered each time the program waits for a key (a blocking read or
@@ -40,6 +40,12 @@ public:
     int tones_at(int frequency) const;
     void clear_tones() { tones_.clear(); }
     int waits_for_key() const { return key_waits_; }
+
+    // The screen as a terminal would show it: one row of the active page as UTF-8, each code
+    // as its code page 437 glyph ("┌──┐", "☺", code 0 as a blank), and one cell's attribute.
+    // Rows and columns outside the page give "" and 0.
+    std::string screen_text(int row) const;
+    uint8_t screen_attribute(int row, int column) const;
 
     uint64_t elapsed_ticks() override { return ticks_; }
     void wait(WaitFor what) override;

@@ -188,6 +188,25 @@ TEST_F(Machine, SpeakerTonesAreRecordedWithTheirDuration) {
     EXPECT_EQ(host.tones()[0].duration, 2u);
 }
 
+TEST_F(Machine, TheScriptedScreenReadsBackAsUtf8AndAttributes) {
+    // Box corners and edge, a letter of the upper half, control-code glyphs, code 0, an arrow,
+    // the root sign and the house.
+    const uint8_t codes[] = {0xDA, 0xC4, 0xBF, 0x82, 0x01, 0x00, 0x18, 0xFB, 0x7F, 'A'};
+    for (size_t i = 0; i < sizeof codes; ++i)
+        poke_word(kColourVideo + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(codes[i] | 0x1F00));
+    EXPECT_EQ(host.screen_text(0), "┌─┐é☺ ↑√⌂A" + std::string(70, ' '));
+    EXPECT_EQ(host.screen_attribute(0, 9), 0x1F);
+    EXPECT_EQ(host.screen_attribute(0, 10), 0x07);
+    EXPECT_EQ(host.screen_text(25), "");
+    EXPECT_EQ(host.screen_attribute(0, 80), 0);
+
+    // The monochrome adapter's page is read at B000h.
+    machine_reset(Adapter::Monochrome, &host);
+    poke_word(kMonoVideo + 160, 0x70C9);
+    EXPECT_EQ(host.screen_text(1), "╔" + std::string(79, ' '));
+    EXPECT_EQ(host.screen_attribute(1, 0), 0x70);
+}
+
 TEST_F(Machine, MemoryOutsideOneMegabyteIsRefused) {
     uint8_t buf[4] = {1, 2, 3, 4};
     EXPECT_FALSE(write_block(kMemorySize - 2, buf, 4));
