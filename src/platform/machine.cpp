@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
 
 #include "platform/bda.h"
 #include "platform/host.h"
@@ -17,8 +16,6 @@ constexpr uint16_t kSpeakerPort = 0x61;
 constexpr uint32_t kPitClock = 1193180;
 
 struct MachineState {
-    std::unique_ptr<std::array<uint8_t, kMemorySize>> memory =
-        std::make_unique<std::array<uint8_t, kMemorySize>>();
     Host* host = nullptr;
     uint64_t idle_ticks = 0;       // ticks counted by cpu_halt when no host is attached
     uint64_t tick_base = 0;        // BIOS ticks since midnight at elapsed tick 0
@@ -36,12 +33,13 @@ struct MachineState {
     uint64_t calls_at_last_poll = ~0ull;
 };
 
-MachineState& state() {
-    static MachineState s;
-    return s;
-}
+// Memory and state live in static storage, so every peek and poke is a bounds check and one
+// access (the screen code makes thousands of them for each record shown).
+uint8_t g_memory[kMemorySize];
+MachineState g_state;
 
-uint8_t* mem() { return state().memory->data(); }
+inline MachineState& state() { return g_state; }
+inline uint8_t* mem() { return g_memory; }
 
 bool in_memory(uint32_t address, size_t count) {
     return address <= kMemorySize && count <= kMemorySize - address;
@@ -52,9 +50,9 @@ constexpr uint32_t kVideoStart = kMonoVideo;
 constexpr uint32_t kVideoEnd = 0xC0000;
 
 // A write that touched video memory tells the host, which paints when one is due.
-void note_write(uint32_t address, size_t count) {
-    if (address < kVideoEnd && count > 0 && address + count > kVideoStart && state().host)
-        state().host->busy();
+inline void note_write(uint32_t address, size_t count) {
+    if (address < kVideoEnd && count > 0 && address + count > kVideoStart && g_state.host)
+        g_state.host->busy();
 }
 
 bool is_crtc_index(uint16_t port) { return port == 0x3D4 || port == 0x3B4; }
@@ -112,7 +110,7 @@ void set_up_bios_data_area(Adapter adapter) {
 
 void machine_reset(Adapter adapter, Host* host) {
     MachineState& s = state();
-    s.memory->fill(0);
+    std::memset(g_memory, 0, sizeof g_memory);
     s.host = host;
     s.idle_ticks = 0;
     s.crtc_index = 0;
@@ -144,6 +142,8 @@ void set_tick_base(uint64_t ticks_since_midnight) {
 uint8_t peek_byte(uint32_t address) { return address < kMemorySize ? mem()[address] : 0xFF; }
 
 uint16_t peek_word(uint32_t address) {
+    if (address + 1 < kMemorySize)
+        return static_cast<uint16_t>(g_memory[address] | (g_memory[address + 1] << 8));
     return static_cast<uint16_t>(peek_byte(address) | (peek_byte(address + 1) << 8));
 }
 
@@ -158,6 +158,12 @@ void poke_byte(uint32_t address, uint8_t value) {
 }
 
 void poke_word(uint32_t address, uint16_t value) {
+    if (address + 1 < kMemorySize) {
+        g_memory[address] = static_cast<uint8_t>(value & 0xFF);
+        g_memory[address + 1] = static_cast<uint8_t>(value >> 8);
+        note_write(address, 2);
+        return;
+    }
     poke_byte(address, static_cast<uint8_t>(value & 0xFF));
     poke_byte(address + 1, static_cast<uint8_t>(value >> 8));
 }
