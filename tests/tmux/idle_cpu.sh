@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
-# Measures the CPU a program waiting for a key uses: runs it in its own tmux server for a
-# while and reads its user and system time from /proc. A measurement, not a test.
+# Measures the CPU a program waiting for a key uses: runs it in its own tmux server (with a
+# program directory of its own), sends the given keys to bring it where it should wait, then
+# reads its user and system time and its wake-ups from /proc. A measurement, not a test.
 #
-# Usage: idle_cpu.sh PROGRAM [SECONDS]   (default 30 seconds)
+# Usage: idle_cpu.sh PROGRAM [SECONDS [KEY...]]   (default 30 seconds; keys as tmux send-keys
+#        takes them, e.g. "idle_cpu.sh build/debug/src/penroster 20 Enter" for the main menu)
 set -euo pipefail
 program=$(realpath "$1")
 seconds=${2:-30}
+shift $(($# < 2 ? $# : 2))
 socket="penroster-idle-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true' EXIT
+home=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
 export LC_ALL=C.UTF-8
-tmux -L "$socket" -f /dev/null new-session -d -s idle -x 80 -y 25 "exec '$program'"
+tmux -L "$socket" -f /dev/null new-session -d -s idle -x 80 -y 25 \
+  "exec env PENROSTER_HOME='$home' '$program'"
 sleep 1
+for key in "$@"; do
+  tmux -L "$socket" send-keys -t idle "$key"
+  sleep 0.5
+done
 pid=$(tmux -L "$socket" list-panes -t idle -F '#{pane_pid}')
-# utime + stime in clock ticks from stat, and the run time in nanoseconds from schedstat.
+# utime + stime in clock ticks from stat, the run time in nanoseconds from schedstat, and the
+# voluntary context switches (each one a wake-up after sleeping) from status.
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 run_ns() { awk '{ print $1 }' "/proc/$pid/schedstat" 2>/dev/null || echo 0; }
-ticks_before=$(ticks); ns_before=$(run_ns)
+wakes() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"; }
+ticks_before=$(ticks); ns_before=$(run_ns); wakes_before=$(wakes)
 sleep "$seconds"
-ticks_after=$(ticks); ns_after=$(run_ns)
+ticks_after=$(ticks); ns_after=$(run_ns); wakes_after=$(wakes)
 awk -v t=$((ticks_after - ticks_before)) -v hz="$hz" -v s="$seconds" -v ns=$((ns_after - ns_before)) \
+    -v w=$((wakes_after - wakes_before)) \
   'BEGIN {
      printf "utime+stime: %.2f s of CPU in %d s waiting for a key: %.3f%% of one core\n", t / hz, s, 100 * t / hz / s
-     if (ns > 0) printf "schedstat:   %.4f s on the CPU: %.4f%% of one core\n", ns / 1e9, 100 * ns / 1e9 / s
+     printf "schedstat:   %.4f s on the CPU: %.4f%% of one core\n", ns / 1e9, 100 * ns / 1e9 / s
+     printf "wake-ups:    %d\n", w
    }'
