@@ -111,6 +111,9 @@ TEST_F(StringsTest, StuffedKeysAreReadBackAndEarlierKeysLost) {
     stuff_keys("word");
     EXPECT_EQ(machine::peek_word(bda::kKbdHead), 0x1E);
     EXPECT_EQ(machine::peek_word(bda::kKbdTail), 0x1E + 8);
+    // Only the character bytes are stored: the scan codes of the lost keys stay beside them.
+    EXPECT_EQ(machine::peek_word(bda::kKbdRing), 0x2D00 | 'w');
+    EXPECT_EQ(machine::peek_word(bda::kKbdRing + 2), (59 << 8) | 'o');
     std::string read;
     ASSERT_TRUE(run([&] {
         for (int i = 0; i < 4; ++i) {
