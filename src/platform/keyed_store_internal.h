@@ -13,7 +13,7 @@ constexpr uint16_t kFileVariable = 1;
 constexpr uint16_t kFileTruncate = 2;
 
 struct KeyDef {
-    int offset = 0;  // from 0 in the record (the specification counts from 1)
+    int offset = 0;  // from 0 in the record (the file specification counts from 1)
     int length = 0;
     uint16_t flags = 0;
     uint8_t null_value = 0;
@@ -34,7 +34,7 @@ struct FileDef {
     int page_size = 0;
     uint16_t flags = 0;
     std::vector<KeyDef> keys;
-    std::vector<uint8_t> spec;  // the specification as given, 16 + 16 * keys bytes
+    std::vector<uint8_t> spec;  // the file specification as given, 16 + 16 * keys bytes
 
     bool variable() const { return flags & kFileVariable; }
     bool truncates() const { return variable() && (flags & kFileTruncate); }

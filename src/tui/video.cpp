@@ -281,12 +281,22 @@ void sound_tone(int frequency, int duration) {
 
 void error_beep() { sound_tone(500, 4); }
 
-void put_screen_cells(int count, uint16_t offset, const uint8_t* source) {
+// The block copy of both directions (to_screen: buffer to video memory, else back), timed to
+// the retraces on the colour segment: 240 cells in a vertical retrace while more than 94
+// remain, then up to 94 cells byte by byte in horizontal retraces.
+static void copy_cells(int count, uint16_t offset, uint8_t* buffer, bool to_screen) {
     if (count <= 0) return;
     const uint16_t segment = segment_from_equipment();
     uint32_t address = machine::linear(segment, offset);
+    auto move_block = [&](int cells) {
+        const size_t bytes = static_cast<size_t>(cells) * 2;
+        if (to_screen)
+            machine::write_block(address, buffer, bytes);
+        else
+            machine::read_block(address, buffer, bytes);
+    };
     if (segment == kMonoSegment) {
-        machine::write_block(address, source, static_cast<size_t>(count) * 2);
+        move_block(count);
         return;
     }
     const uint16_t status = static_cast<uint16_t>(machine::peek_word(bda::kCrtcPort) + 6);
@@ -295,58 +305,36 @@ void put_screen_cells(int count, uint16_t offset, const uint8_t* source) {
         if (remaining > kCellsPerHorizontalRun) {
             int cells = remaining < kCellsPerVerticalRetrace ? remaining : kCellsPerVerticalRetrace;
             wait_retrace_start(status, kVerticalRetrace);
-            machine::write_block(address, source, static_cast<size_t>(cells) * 2);
+            move_block(cells);
             machine::cpu_sti();
             address += cells * 2;
-            source += cells * 2;
+            buffer += cells * 2;
             remaining -= cells;
         }
         if (remaining > 0) {
             int cells = remaining < kCellsPerHorizontalRun ? remaining : kCellsPerHorizontalRun;
             for (int i = 0; i < cells * 2; ++i) {
                 wait_retrace_start(status, kHorizontalRetrace);
-                machine::poke_byte(address + i, source[i]);
+                if (to_screen)
+                    machine::poke_byte(address + i, buffer[i]);
+                else
+                    buffer[i] = machine::peek_byte(address + i);
                 machine::cpu_sti();
             }
             address += cells * 2;
-            source += cells * 2;
+            buffer += cells * 2;
             remaining -= cells;
         }
     }
 }
 
+void put_screen_cells(int count, uint16_t offset, const uint8_t* source) {
+    // The buffer is only read on the way to the screen.
+    copy_cells(count, offset, const_cast<uint8_t*>(source), true);
+}
+
 void get_screen_cells(int count, uint16_t offset, uint8_t* destination) {
-    if (count <= 0) return;
-    const uint16_t segment = segment_from_equipment();
-    uint32_t address = machine::linear(segment, offset);
-    if (segment == kMonoSegment) {
-        machine::read_block(address, destination, static_cast<size_t>(count) * 2);
-        return;
-    }
-    const uint16_t status = static_cast<uint16_t>(machine::peek_word(bda::kCrtcPort) + 6);
-    int remaining = count;
-    while (remaining > 0) {
-        if (remaining > kCellsPerHorizontalRun) {
-            int cells = remaining < kCellsPerVerticalRetrace ? remaining : kCellsPerVerticalRetrace;
-            wait_retrace_start(status, kVerticalRetrace);
-            machine::read_block(address, destination, static_cast<size_t>(cells) * 2);
-            machine::cpu_sti();
-            address += cells * 2;
-            destination += cells * 2;
-            remaining -= cells;
-        }
-        if (remaining > 0) {
-            int cells = remaining < kCellsPerHorizontalRun ? remaining : kCellsPerHorizontalRun;
-            for (int i = 0; i < cells * 2; ++i) {
-                wait_retrace_start(status, kHorizontalRetrace);
-                destination[i] = machine::peek_byte(address + i);
-                machine::cpu_sti();
-            }
-            address += cells * 2;
-            destination += cells * 2;
-            remaining -= cells;
-        }
-    }
+    copy_cells(count, offset, destination, false);
 }
 
 int key_waiting() {
