@@ -6,7 +6,7 @@ find_program(TMUX_EXECUTABLE tmux)
 if(TMUX_EXECUTABLE)
   add_test(NAME tmux.keys
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/keys_test.sh $<TARGET_FILE:tmux_keyecho>)
-  set_tests_properties(tmux.keys PROPERTIES TIMEOUT 120)
+  set_tests_properties(tmux.keys PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
 # The real penroster binary: first start, help, quit, and the typical road of adding contacts.
