@@ -1,11 +1,11 @@
-# Benchmarks, relative to bench/.
-add_executable(keyed_store_bench keyed_store_bench.cpp)
+# Benchmarks, relative to bench/. Each one compiles in the shared list making (bench_lists).
+add_executable(keyed_store_bench keyed_store_bench.cpp bench_lists.cpp)
 target_link_libraries(keyed_store_bench PRIVATE penroster_program)
 if(benchmark_FOUND)
-  add_executable(browse_bench browse_bench.cpp)
+  add_executable(browse_bench browse_bench.cpp bench_lists.cpp)
   target_link_libraries(browse_bench PRIVATE penroster_program benchmark::benchmark)
 endif()
 if(benchmark_FOUND)
-  add_executable(files_bench files_bench.cpp)
+  add_executable(files_bench files_bench.cpp bench_lists.cpp)
   target_link_libraries(files_bench PRIVATE penroster_program benchmark::benchmark)
 endif()

@@ -16,10 +16,10 @@
 #include <cstring>
 #include <string>
 
+#include "bench_lists.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "platform/scripted_host.h"
-#include "settings/config.h"
 #include "shell/app_state.h"
 #include "shell/program.h"
 #include "store/file_select.h"
@@ -34,100 +34,50 @@ constexpr long kSmallContacts = 20000;
 constexpr long kLargeContacts = 1000000;
 constexpr const char* kLargeName = "MILLION";
 
+using bench::Random;
+
 ScriptedHost g_host;
 std::string g_small_dir, g_large_dir;
 
-struct Random {
-    uint64_t state;
-    uint32_t below(uint32_t n) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<uint32_t>(state >> 33) % n;
-    }
-};
+// Kansas lists, drawn from the first 16 syllables: every name capitalised, every Zip there.
+std::string name_word(Random& rng, int syllables) { return bench::word(rng, syllables, true, 16); }
 
-const char* const kSyllables[] = {"an", "ber", "car", "den", "el", "fos", "gar", "hal",
-                                  "in", "jor", "kel", "lin", "mor", "nes", "ol",  "par"};
-
-std::string word(Random& rng, int syllables) {
-    std::string w;
-    for (int i = 0; i < syllables; ++i) w += kSyllables[rng.below(16)];
-    w[0] = static_cast<char>(w[0] - 'a' + 'A');
-    return w.substr(0, 15);
-}
-
-void make_contact(Random& rng, uint8_t* r) {
+void make_kansas_contact(Random& rng, uint8_t* r) {
     std::memset(r, 0, kRecordLength);
-    field_set(r, kLast, word(rng, 2 + static_cast<int>(rng.below(2))).c_str());
-    field_set(r, kFirst, word(rng, 2).c_str());
-    if (rng.below(2) == 0) field_set(r, kCompany, (word(rng, 3) + " Inc").c_str());
-    field_set(r, kCity, word(rng, 3).c_str());
+    field_set(r, kLast, name_word(rng, 2 + static_cast<int>(rng.below(2))).c_str());
+    field_set(r, kFirst, name_word(rng, 2).c_str());
+    if (rng.below(2) == 0) field_set(r, kCompany, (name_word(rng, 3) + " Inc").c_str());
+    field_set(r, kCity, name_word(rng, 3).c_str());
     field_set(r, kState, "KS");
     field_set(r, kZip, (std::to_string(66000 + rng.below(1000)) + "-").c_str());
 }
 
-int call(int op, uint8_t* block, void* data, uint16_t length, void* key, int key_number) {
-    return record_call(op, block, data, length, key, static_cast<int8_t>(key_number));
-}
-
-long contacts_of(const char* manager_name) {
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
-    std::memcpy(key, manager_name, std::strlen(manager_name));
-    if (call(kOpOpen, block, nullptr, 0, key, -2) != kStatusOk) return -1;
-    uint8_t spec[kFileSpecSize] = {};
-    const int status = call(kOpStat, block, spec, kFileSpecSize, key, 0);
-    call(kOpClose, block, nullptr, 0, key, 0);
-    return status == kStatusOk ? static_cast<long>(file_spec_record_total(spec)) - 1 : -1;
-}
-
 // Builds NAME.PRX in the current program directory unless it holds `contacts` contacts.
 bool build_list(const char* name, long contacts, uint64_t seed) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
-    if (contacts_of(manager_name) == contacts) return true;
-    std::fprintf(stderr, "building %s.PRX with %ld contacts...\n", name, contacts);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
-    uint8_t spec[kFileSpecSize];
-    build_file_spec(spec);
-    std::memcpy(key, manager_name, sizeof manager_name);
-    if (call(kOpCreate, block, spec, kFileSpecSize, key, 0) != kStatusOk) return false;
-    if (call(kOpOpen, block, nullptr, 0, key, 1) != kStatusOk) return false;
-    uint8_t r[kRecordLength];
-    make_header_record(r, (std::string("Benchmark list ") + name).c_str());
-    if (call(kOpInsert, block, r, kRecordLength, key, 0) != kStatusOk) return false;
-    Random rng{seed};
-    for (long i = 0; i < contacts; ++i) {
-        if (i % 10000 == 0 && call(kOpBeginTransaction, block, nullptr, 0, key, 0)) return false;
-        make_contact(rng, r);
-        if (call(kOpInsert, block, r, kRecordLength, key, 0) != kStatusOk) return false;
-        if ((i % 10000 == 9999 || i == contacts - 1) &&
-            call(kOpEndTransaction, block, nullptr, 0, key, 0) != kStatusOk)
-            return false;
-    }
-    return call(kOpClose, block, nullptr, 0, key, 0) == kStatusOk;
+    return bench::build_list(name, contacts, (std::string("Benchmark list ") + name).c_str(), seed,
+                             make_kansas_contact);
 }
 
 // Makes `dir` the program's directory on a fresh machine, with the main screen drawn.
 void start_in(const std::string& dir) {
     program_stop();
-    dos::set_home(dir);
-    machine::machine_reset(machine::Adapter::Vga, &g_host);
-    config_defaults();
-    config_write();
-    program_start("C:\\PENROSTR.EXE");
+    bench::start_program_in(dir, g_host);
 }
 
-// Main menu Files in raw mode: the FILES list is built over every list of the directory, the
-// window drawn, and Enter loads the first list.
-void BM_FilesListOfFiftyLists(benchmark::State& state) {
-    start_in(g_small_dir);
+// Main menu Files in raw mode in `dir`: the FILES list is built over every list of the
+// directory, the window drawn, and Enter loads the first list, which holds `contacts`.
+void run_files_list(benchmark::State& state, const std::string& dir, long contacts,
+                    const char* failure) {
+    start_in(dir);
     for (auto _ : state) {
         g_host.enter();
         files_list();
     }
-    if (app().raw_mode != 0 || app().record_count != kSmallContacts)
-        state.SkipWithError("the first list did not load");
+    if (app().raw_mode != 0 || app().record_count != contacts) state.SkipWithError(failure);
+}
+
+void BM_FilesListOfFiftyLists(benchmark::State& state) {
+    run_files_list(state, g_small_dir, kSmallContacts, "the first list did not load");
 }
 
 // What follows Enter in the FILES window on the 1,000,000-contact list: open, header record,
@@ -148,13 +98,7 @@ void BM_FirstScreenOfAMillionContactList(benchmark::State& state) {
 // The whole road from main menu Files to the first screen on the 1,000,000-contact list: the
 // FILES list (the list counted), the window, Enter, the first screen.
 void BM_FilesListAndLoadOfAMillionContactList(benchmark::State& state) {
-    start_in(g_large_dir);
-    for (auto _ : state) {
-        g_host.enter();
-        files_list();
-    }
-    if (app().raw_mode != 0 || app().record_count != kLargeContacts)
-        state.SkipWithError("the list did not load");
+    run_files_list(state, g_large_dir, kLargeContacts, "the list did not load");
 }
 
 }  // namespace
@@ -166,11 +110,9 @@ BENCHMARK(BM_FilesListAndLoadOfAMillionContactList)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    const char* dir_env = std::getenv("PENROSTER_BENCH_DIR");
-    const std::string dir = dir_env ? dir_env : "/tmp/penroster-files-bench";
+    const std::string dir = bench::bench_dir("/tmp/penroster-files-bench");
     g_small_dir = dir + "/FIFTY";
     g_large_dir = dir + "/MILLION";
-    mkdir(dir.c_str(), 0700);
     mkdir(g_small_dir.c_str(), 0700);
     mkdir(g_large_dir.c_str(), 0700);
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_lists.h"
 #include "platform/dos_names.h"
 #include "platform/keyed_store.h"
 #include "store/mailing_list.h"
@@ -34,51 +35,7 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A small deterministic generator (the same list on every run).
-struct Random {
-    uint64_t state;
-    uint32_t next() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<uint32_t>(state >> 33);
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-};
-
-const char* const kSyllables[] = {"an", "ber", "car", "den", "el", "fos", "gar", "hal", "in",
-                                  "jor", "kel", "lin", "mor", "nes", "ol", "par", "quin", "ros",
-                                  "sen", "tor", "ul", "ver", "wal", "yan", "zel"};
-
-std::string word(Random& rng, int syllables, bool capital) {
-    std::string w;
-    for (int i = 0; i < syllables; ++i) w += kSyllables[rng.below(25)];
-    if (capital) w[0] = static_cast<char>(w[0] - 'a' + 'A');
-    return w;
-}
-
-// Last names: 400 of them, the first ones far more common (a rough Zipf).
-std::vector<std::string> make_last_names() {
-    Random rng{7};
-    std::vector<std::string> names;
-    for (int i = 0; i < 400; ++i) names.push_back(word(rng, 2 + static_cast<int>(rng.below(2)), true));
-    return names;
-}
-
-void make_contact(Random& rng, bool one_last, const std::vector<std::string>& lasts,
-                  uint8_t* r) {
-    std::memset(r, 0, kRecordLength);
-    if (!one_last) {
-        uint32_t a = rng.below(400), b = rng.below(400);
-        field_set(r, kLast, lasts[a < b ? a : b].c_str());
-    }
-    field_set(r, kFirst, word(rng, 2, true).c_str());
-    if (rng.below(3) == 0) field_set(r, kKey, word(rng, 1, false).c_str());
-    if (rng.below(2) == 0) field_set(r, kCompany, (word(rng, 3, true) + " Inc").c_str());
-    field_set(r, kAddress1, (std::to_string(rng.below(9999)) + " " + word(rng, 2, true)).c_str());
-    field_set(r, kCity, word(rng, 3, true).c_str());
-    field_set(r, kState, "NY");
-    if (rng.below(5) != 0) field_set(r, kZip, (std::to_string(10000 + rng.below(89999)) + "-").c_str());
-    field_set(r, kPhone1, "(212) 555-0100");
-}
+using bench::Random;
 
 // The direct form: the same table and indexes, written and read with prepared statements.
 struct Direct {
@@ -172,7 +129,10 @@ void report(const char* what, double ours, double direct, const char* unit, bool
 int run_list(bool one_last, long n, const std::string& dir) {
     std::printf("%s list, %ld records\n", one_last ? "one-Last" : "normal", n);
     dos::set_home(dir);
-    const std::vector<std::string> lasts = make_last_names();
+    // Last names: 400 of them, the first ones far more common; none drawn in the one-Last list.
+    const std::vector<std::string> lasts = bench::make_last_names(400);
+    const std::vector<std::string> no_lasts;
+    const std::vector<std::string>& drawn = one_last ? no_lasts : lasts;
     uint8_t block[kPositionBlockSize] = {};
     uint8_t spec[kFileSpecSize];
     build_file_spec(spec);
@@ -192,7 +152,7 @@ int run_list(bool one_last, long n, const std::string& dir) {
     Random rng{1};
     auto start = Clock::now();
     for (long i = 0; i < n; ++i) {
-        make_contact(rng, one_last, lasts, r);
+        bench::make_contact(rng, drawn, r);
         length = kRecordLength;
         if (record_call(kOpInsert, block, r, length, key, 0) != kStatusOk) return 1;
     }
@@ -200,13 +160,13 @@ int run_list(bool one_last, long n, const std::string& dir) {
     rng = Random{1};
     start = Clock::now();
     for (long i = 0; i < n; ++i) {
-        make_contact(rng, one_last, lasts, r);
+        bench::make_contact(rng, drawn, r);
         direct.add(r, i + 1);
     }
     double theirs = seconds_since(start);
     rng = Random{1};
     start = Clock::now();
-    for (long i = 0; i < n; ++i) make_contact(rng, one_last, lasts, r);
+    for (long i = 0; i < n; ++i) bench::make_contact(rng, drawn, r);
     double making = seconds_since(start);  // the record generator, taken off both
     report("insert (records/s)", n / (ours - making), n / (theirs - making), "/s", true);
 
