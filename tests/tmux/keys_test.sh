@@ -28,16 +28,7 @@ CONF
 
 pane=keys
 tm() { tmux -L "$socket" "$@"; }
-screen() { tm capture-pane -p -t "$pane"; }
-fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
-# Waits until the screen shows the text (up to about 5 s).
-expect() {
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "expected to see: $1"
-}
+. "$(dirname "$0")/lib.sh"
 # The same for a line matching an extended regular expression.
 expect_line() {
   for _ in $(seq 1 100); do

@@ -12,8 +12,8 @@ socket="$base-0"
 home=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
 
-fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
-screen() { tmux -L "$socket" capture-pane -p -t road; }
+pane=road
+. "$(dirname "$0")/lib.sh"
 keys() { tmux -L "$socket" send-keys -t road "$@"; }
 # Types text a few characters at a time: the keyboard ring holds 15 keys, and a burst longer
 # than that is dropped with a beep, as on a PC.
@@ -24,14 +24,6 @@ typed() {
     text=${text:8}
     sleep 0.1
   done
-}
-# Waits until the screen shows the text (up to about 10 s).
-expect() {
-  for _ in $(seq 1 200); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "expected to see: $1"
 }
 # Each run of the program gets a tmux server of its own (a server just killed may still be
 # going away on its socket).
