@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/mailing_list.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
+#include "platform/record_manager.h"
 #include "platform/scripted_host.h"
 #include "settings/config.h"
 #include "shell/program.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
 
 namespace bench {
 
 namespace {
 
-const char* const kSyllables[] = {"an", "ber", "car", "den", "el", "fos", "gar", "hal", "in",
-                                  "jor", "kel", "lin", "mor", "nes", "ol", "par", "quin", "ros",
-                                  "sen", "tor", "ul", "ver", "wal", "yan", "zel"};
+const char* const kSyllables[] = {"an",  "ber", "car", "den", "el",  "fos", "gar", "hal",  "in",
+                                  "jor", "kel", "lin", "mor", "nes", "ol",  "par", "quin", "ros",
+                                  "sen", "tor", "ul",  "ver", "wal", "yan", "zel"};
 constexpr uint32_t kSyllableCount = sizeof kSyllables / sizeof kSyllables[0];
 
 }  // namespace

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "bench_lists.h"
+#include "core/colours.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "platform/record_manager.h"
 #include "platform/scripted_host.h"
-#include "settings/colours.h"
-#include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "store/browse.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
 #include "tui/keys.h"
 #include "tui/menu.h"
 
@@ -66,15 +66,16 @@ void BM_NextRecordStepFromTheMenu(benchmark::State& state) {
         AppState& a = app();
         a.active_index = 0;
         std::memset(a.key_buffer, 0, sizeof a.key_buffer);
-        const std::string& name = g_last_names[rng.below(static_cast<uint32_t>(g_last_names.size()))];
+        const std::string& name =
+            g_last_names[rng.below(static_cast<uint32_t>(g_last_names.size()))];
         std::memcpy(a.key_buffer, name.data(), name.size());
         if (list_call(kOpGetGreaterEqual, 0) != kStatusOk) list_call(kOpGetFirst, 0);
         for (int i = 0; i < kStepsPerRun; ++i) g_host.extended(key::kScanDown);
         g_host.escape();
         state.ResumeTiming();
-        const int choice = menu_bar(22, 2, items, 9, c.menu_foreground, c.menu_background, 0,
-                                    c.menu_foreground, c.menu_background, 15, 1, " MAIN MENU ",
-                                    nullptr);
+        const int choice =
+            menu_bar(22, 2, items, 9, c.menu_foreground, c.menu_background, 0, c.menu_foreground,
+                     c.menu_background, 15, 1, " MAIN MENU ", nullptr);
         benchmark::DoNotOptimize(choice);
     }
     state.counters["per_step"] = benchmark::Counter(
@@ -96,9 +97,9 @@ void BM_SearchFromTheMainMenu(benchmark::State& state) {
         state.ResumeTiming();
         main_menu_loop();
     }
-    state.counters["per_search"] = benchmark::Counter(
-        kSearchesPerRun,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_search"] =
+        benchmark::Counter(kSearchesPerRun, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //                        are built there once, in FIFTY/ and MILLION/, and reused while they
 //                        hold the contacts asked for
 #include <benchmark/benchmark.h>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,14 +18,14 @@
 #include <string>
 
 #include "bench_lists.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
+#include "platform/record_manager.h"
 #include "platform/scripted_host.h"
-#include "shell/app_state.h"
 #include "shell/program.h"
 #include "store/file_select.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
 #include "store/record_panel.h"
 
 namespace {
@@ -105,9 +106,7 @@ void BM_FilesListAndLoadOfAMillionContactList(benchmark::State& state) {
 
 BENCHMARK(BM_FilesListOfFiftyLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstScreenOfAMillionContactList)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilesListAndLoadOfAMillionContactList)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_FilesListAndLoadOfAMillionContactList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     const std::string dir = bench::bench_dir("/tmp/penroster-files-bench");

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "bench_lists.h"
+#include "core/mailing_list.h"
 #include "platform/dos_names.h"
 #include "platform/keyed_store.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
+#include "platform/record_manager.h"
 
 namespace {
 
@@ -71,9 +71,9 @@ struct Direct {
         const char* sel = "SELECT id, size, data, k0, s0 FROM records ";
         sqlite3_prepare_v2(db, (std::string(sel) + "WHERE k0 IS NOT NULL ORDER BY k0, s0").c_str(),
                            -1, &forward, nullptr);
-        sqlite3_prepare_v2(db,
-                           (std::string(sel) + "WHERE k0 IS NOT NULL ORDER BY k0 DESC, s0 DESC").c_str(),
-                           -1, &backward, nullptr);
+        sqlite3_prepare_v2(
+            db, (std::string(sel) + "WHERE k0 IS NOT NULL ORDER BY k0 DESC, s0 DESC").c_str(), -1,
+            &backward, nullptr);
         sqlite3_prepare_v2(db, (std::string(sel) + "WHERE k0 >= ?1 ORDER BY k0, s0").c_str(), -1,
                            &from, nullptr);
         sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &count, nullptr);
@@ -100,8 +100,10 @@ struct Direct {
         uint8_t r[kRecordLength], key[16];
         long n = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
-            std::memcpy(r, sqlite3_column_blob(s, 2), static_cast<size_t>(sqlite3_column_bytes(s, 2)));
-            std::memcpy(key, sqlite3_column_blob(s, 3), static_cast<size_t>(sqlite3_column_bytes(s, 3)));
+            std::memcpy(r, sqlite3_column_blob(s, 2),
+                        static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            std::memcpy(key, sqlite3_column_blob(s, 3),
+                        static_cast<size_t>(sqlite3_column_bytes(s, 3)));
             ++n;
         }
         sqlite3_reset(s);
@@ -187,7 +189,8 @@ int run_list(bool one_last, long n, const std::string& dir) {
         long direct_steps = direct.walk(forward ? direct.forward : direct.backward);
         theirs = seconds_since(start) / static_cast<double>(direct_steps) * 1e6;
         report(forward ? "get next (us)" : "get previous (us)", ours, theirs, "us");
-        if (steps != n || direct_steps != n) std::printf("  (walked %ld / %ld)\n", steps, direct_steps);
+        if (steps != n || direct_steps != n)
+            std::printf("  (walked %ld / %ld)\n", steps, direct_steps);
     }
 
     // Get next after every wait for a key: each one seeks again from (key, sequence).
@@ -252,8 +255,8 @@ int run_list(bool one_last, long n, const std::string& dir) {
         long counted = sqlite3_column_int64(direct.count, 0);
         sqlite3_reset(direct.count);
         theirs = seconds_since(start) * 1e6;
-        std::printf("  %-34s %12.2f us        COUNT(*) %10.0f us   (total %u / %ld)\n",
-                    "stat (us)", ours, theirs, file_spec_record_total(area), counted);
+        std::printf("  %-34s %12.2f us        COUNT(*) %10.0f us   (total %u / %ld)\n", "stat (us)",
+                    ours, theirs, file_spec_record_total(area), counted);
     }
 
     record_call(kOpStop, block, nullptr, length, key, 0);

@@ -3,7 +3,7 @@
 # apt-get as root, through sudo otherwise.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev
+packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux procps)
 
 missing=()

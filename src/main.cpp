@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/keyed_store.h"
 #include "platform/keyring.h"
 #include "platform/printer.h"
 #include "platform/program_home.h"
-#include "platform/keyed_store.h"
 #include "platform/terminal_host.h"
 #include "shell/program.h"
 

@@ -14,9 +14,7 @@ namespace machine {
 void int16_keyboard(Regs& regs) {
     switch (regs.ah()) {
         case 0x00:
-        case 0x10:
-            regs.ax = keyboard_wait_key();
-            break;
+        case 0x10: regs.ax = keyboard_wait_key(); break;
         case 0x01:
         case 0x11: {
             uint16_t key = 0;
@@ -39,11 +37,8 @@ void int16_keyboard(Regs& regs) {
             }
             break;
         }
-        case 0x02:
-            regs.set_al(0);
-            break;
-        default:
-            break;
+        case 0x02: regs.set_al(0); break;
+        default: break;
     }
 }
 

@@ -23,7 +23,8 @@ int brightness(int cga) {
 int xterm256_nearest(Rgb rgb) {
     int best = 16, best_distance = 1 << 30;
     for (int i = 0; i < 216; ++i) {
-        const int d = distance(rgb, kCubeLevels[i / 36], kCubeLevels[(i / 6) % 6], kCubeLevels[i % 6]);
+        const int d =
+            distance(rgb, kCubeLevels[i / 36], kCubeLevels[(i / 6) % 6], kCubeLevels[i % 6]);
         if (d < best_distance) best = 16 + i, best_distance = d;
     }
     for (int i = 0; i < 24; ++i) {
@@ -37,13 +38,13 @@ int xterm256_nearest(Rgb rgb) {
 int terminal_colour(int cga, Palette palette) {
     cga &= 0x0F;
     switch (palette) {
-    case Palette::Ansi8: return cga_to_ansi(cga) & 0x07;
-    case Palette::Ansi16: return cga_to_ansi(cga);
-    case Palette::Xterm256: return xterm256_nearest(kCgaRgb[cga]);
-    case Palette::Direct: {
-        const Rgb c = kCgaRgb[cga];
-        return (c.r << 16) | (c.g << 8) | c.b;
-    }
+        case Palette::Ansi8: return cga_to_ansi(cga) & 0x07;
+        case Palette::Ansi16: return cga_to_ansi(cga);
+        case Palette::Xterm256: return xterm256_nearest(kCgaRgb[cga]);
+        case Palette::Direct: {
+            const Rgb c = kCgaRgb[cga];
+            return (c.r << 16) | (c.g << 8) | c.b;
+        }
     }
     return cga;
 }
@@ -63,9 +64,12 @@ CellLook mono_look(uint8_t attribute) {
     look.blink = (attribute & 0x80) != 0;
     const bool bright = (attribute & 0x08) != 0;
     switch (attribute & 0x77) {
-    case 0x00: look.invisible = true; return look;
-    case 0x70: look.reverse = true; look.bold = bright; return look;
-    default: break;
+        case 0x00: look.invisible = true; return look;
+        case 0x70:
+            look.reverse = true;
+            look.bold = bright;
+            return look;
+        default: break;
     }
     look.underline = (attribute & 0x07) == 0x01;
     look.bold = bright;

@@ -44,8 +44,8 @@ int xterm256_nearest(Rgb rgb);
 // What a cell looks like on a terminal.
 struct CellLook {
     bool coloured = false;  // foreground and background apply; otherwise the terminal's own
-    int foreground = 7;  // CGA colour 0-15 (colour modes only)
-    int background = 0;  // CGA colour 0-7 (colour modes only)
+    int foreground = 7;     // CGA colour 0-15 (colour modes only)
+    int background = 0;     // CGA colour 0-7 (colour modes only)
     bool bold = false;
     bool underline = false;
     bool reverse = false;

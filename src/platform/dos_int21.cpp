@@ -45,7 +45,7 @@
 namespace machine {
 namespace {
 
-constexpr uint32_t kDosData = 0x0700;  // 0070:0000
+constexpr uint32_t kDosData = 0x0700;    // 0070:0000
 constexpr uint16_t kSignature = 0x5344;  // "DS"
 constexpr uint32_t kDtaOffsetWord = kDosData + 2;
 constexpr uint32_t kDtaSegmentWord = kDosData + 4;
@@ -200,8 +200,8 @@ void pack_time(int64_t modified, uint16_t& time_word, uint16_t& date_word) {
         return;
     }
     time_word = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-    date_word = static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 |
-                                      local.tm_mday);
+    date_word =
+        static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
 }
 
 // Finds the first entry from `index` on that the search in `state` matches and fills the

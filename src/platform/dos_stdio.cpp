@@ -41,9 +41,9 @@ struct Stream {
     size_t raw_start = 0;
     size_t raw_end = 0;
     off64_t file_offset = 0;
-    off64_t position = 0;        // the stream's position in the program's bytes; -1: at the end
-    bool ended = false;          // 1Ah seen
-    std::string temporary;       // replacement streams: the temporary file
+    off64_t position = 0;         // the stream's position in the program's bytes; -1: at the end
+    bool ended = false;           // 1Ah seen
+    std::string temporary;        // replacement streams: the temporary file
     bool keep_temporary = false;  // set once the commit has taken it over
 };
 
@@ -262,8 +262,7 @@ bool parse_mode(const char* mode, Mode& m) {
             m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
             m.cookie_mode = plus ? "a+" : "a";
             return !exclusive;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -347,8 +346,8 @@ FILE* dos_fopen_replacement(const char* name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary = home() + "/." + path.substr(path.rfind('/') + 1) + "." +
                                       std::to_string(::getpid()) + "." + std::to_string(++counter);
-        const int fd = machine::host_file_calls().open(
-            temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = machine::host_file_calls().open(temporary.c_str(),
+                                                       O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return nullptr;

@@ -103,8 +103,8 @@ constexpr PcRow kPcKeys[] = {
     /* 0x54 */ {0, 0, 0, 0},                      // SysRq
     /* 0x55 */ {0, 0, 0, 0},
     /* 0x56 */ {0, 0, 0, 0},
-    /* 0x57 */ {0, 0, 0, 0},                      // F11: extended keyboards only
-    /* 0x58 */ {0, 0, 0, 0},                      // F12: extended keyboards only
+    /* 0x57 */ {0, 0, 0, 0},  // F11: extended keyboards only
+    /* 0x58 */ {0, 0, 0, 0},  // F12: extended keyboards only
 };
 static_assert(std::size(kPcKeys) == 0x59, "one row per scan code 00h-58h");
 
@@ -150,74 +150,139 @@ struct SequenceRow {
 constexpr SequenceRow kSequences[] = {
     // Cursor and editing keys: xterm in normal and application mode, tmux and screen
     // (VT220 style), rxvt, the Linux console.
-    {"\x1b[A", scan::kUp, 0, 0}, {"\x1bOA", scan::kUp, 0, 0},
-    {"\x1b[B", scan::kDown, 0, 0}, {"\x1bOB", scan::kDown, 0, 0},
-    {"\x1b[C", scan::kRight, 0, 0}, {"\x1bOC", scan::kRight, 0, 0},
-    {"\x1b[D", scan::kLeft, 0, 0}, {"\x1bOD", scan::kLeft, 0, 0},
-    {"\x1b[H", scan::kHome, 0, 0}, {"\x1bOH", scan::kHome, 0, 0},
-    {"\x1b[1~", scan::kHome, 0, 0}, {"\x1b[7~", scan::kHome, 0, 0},
-    {"\x1b[F", scan::kEnd, 0, 0}, {"\x1bOF", scan::kEnd, 0, 0},
-    {"\x1b[4~", scan::kEnd, 0, 0}, {"\x1b[8~", scan::kEnd, 0, 0},
-    {"\x1b[2~", scan::kIns, 0, 0}, {"\x1b[3~", scan::kDel, 0, 0},
-    {"\x1b[5~", scan::kPgUp, 0, 0}, {"\x1b[6~", scan::kPgDn, 0, 0},
+    {"\x1b[A", scan::kUp, 0, 0},
+    {"\x1bOA", scan::kUp, 0, 0},
+    {"\x1b[B", scan::kDown, 0, 0},
+    {"\x1bOB", scan::kDown, 0, 0},
+    {"\x1b[C", scan::kRight, 0, 0},
+    {"\x1bOC", scan::kRight, 0, 0},
+    {"\x1b[D", scan::kLeft, 0, 0},
+    {"\x1bOD", scan::kLeft, 0, 0},
+    {"\x1b[H", scan::kHome, 0, 0},
+    {"\x1bOH", scan::kHome, 0, 0},
+    {"\x1b[1~", scan::kHome, 0, 0},
+    {"\x1b[7~", scan::kHome, 0, 0},
+    {"\x1b[F", scan::kEnd, 0, 0},
+    {"\x1bOF", scan::kEnd, 0, 0},
+    {"\x1b[4~", scan::kEnd, 0, 0},
+    {"\x1b[8~", scan::kEnd, 0, 0},
+    {"\x1b[2~", scan::kIns, 0, 0},
+    {"\x1b[3~", scan::kDel, 0, 0},
+    {"\x1b[5~", scan::kPgUp, 0, 0},
+    {"\x1b[6~", scan::kPgDn, 0, 0},
     // xterm (and tmux, which speaks it) with modifiers: Ctrl+Left is ESC [ 1 ; 5 D.
-    {"\x1b[1;_A", scan::kUp, 0, 0}, {"\x1b[1;_B", scan::kDown, 0, 0},
-    {"\x1b[1;_C", scan::kRight, 0, 0}, {"\x1b[1;_D", scan::kLeft, 0, 0},
-    {"\x1b[1;_H", scan::kHome, 0, 0}, {"\x1b[1;_F", scan::kEnd, 0, 0},
-    {"\x1b[2;_~", scan::kIns, 0, 0}, {"\x1b[3;_~", scan::kDel, 0, 0},
-    {"\x1b[5;_~", scan::kPgUp, 0, 0}, {"\x1b[6;_~", scan::kPgDn, 0, 0},
+    {"\x1b[1;_A", scan::kUp, 0, 0},
+    {"\x1b[1;_B", scan::kDown, 0, 0},
+    {"\x1b[1;_C", scan::kRight, 0, 0},
+    {"\x1b[1;_D", scan::kLeft, 0, 0},
+    {"\x1b[1;_H", scan::kHome, 0, 0},
+    {"\x1b[1;_F", scan::kEnd, 0, 0},
+    {"\x1b[2;_~", scan::kIns, 0, 0},
+    {"\x1b[3;_~", scan::kDel, 0, 0},
+    {"\x1b[5;_~", scan::kPgUp, 0, 0},
+    {"\x1b[6;_~", scan::kPgDn, 0, 0},
     // rxvt: Ctrl with '^' or SS3 and a lower-case letter, Shift with '$' or a lower-case letter.
-    {"\x1bOa", scan::kUp, kModCtrl, 0}, {"\x1bOb", scan::kDown, kModCtrl, 0},
-    {"\x1bOc", scan::kRight, kModCtrl, 0}, {"\x1bOd", scan::kLeft, kModCtrl, 0},
-    {"\x1b[a", scan::kUp, kModShift, 0}, {"\x1b[b", scan::kDown, kModShift, 0},
-    {"\x1b[c", scan::kRight, kModShift, 0}, {"\x1b[d", scan::kLeft, kModShift, 0},
-    {"\x1b[7^", scan::kHome, kModCtrl, 0}, {"\x1b[8^", scan::kEnd, kModCtrl, 0},
-    {"\x1b[5^", scan::kPgUp, kModCtrl, 0}, {"\x1b[6^", scan::kPgDn, kModCtrl, 0},
-    {"\x1b[2^", scan::kIns, kModCtrl, 0}, {"\x1b[3^", scan::kDel, kModCtrl, 0},
-    {"\x1b[7$", scan::kHome, kModShift, 0}, {"\x1b[8$", scan::kEnd, kModShift, 0},
-    {"\x1b[5$", scan::kPgUp, kModShift, 0}, {"\x1b[6$", scan::kPgDn, kModShift, 0},
-    {"\x1b[2$", scan::kIns, kModShift, 0}, {"\x1b[3$", scan::kDel, kModShift, 0},
+    {"\x1bOa", scan::kUp, kModCtrl, 0},
+    {"\x1bOb", scan::kDown, kModCtrl, 0},
+    {"\x1bOc", scan::kRight, kModCtrl, 0},
+    {"\x1bOd", scan::kLeft, kModCtrl, 0},
+    {"\x1b[a", scan::kUp, kModShift, 0},
+    {"\x1b[b", scan::kDown, kModShift, 0},
+    {"\x1b[c", scan::kRight, kModShift, 0},
+    {"\x1b[d", scan::kLeft, kModShift, 0},
+    {"\x1b[7^", scan::kHome, kModCtrl, 0},
+    {"\x1b[8^", scan::kEnd, kModCtrl, 0},
+    {"\x1b[5^", scan::kPgUp, kModCtrl, 0},
+    {"\x1b[6^", scan::kPgDn, kModCtrl, 0},
+    {"\x1b[2^", scan::kIns, kModCtrl, 0},
+    {"\x1b[3^", scan::kDel, kModCtrl, 0},
+    {"\x1b[7$", scan::kHome, kModShift, 0},
+    {"\x1b[8$", scan::kEnd, kModShift, 0},
+    {"\x1b[5$", scan::kPgUp, kModShift, 0},
+    {"\x1b[6$", scan::kPgDn, kModShift, 0},
+    {"\x1b[2$", scan::kIns, kModShift, 0},
+    {"\x1b[3$", scan::kDel, kModShift, 0},
     // Shift+Tab (terminfo kcbt).
     {"\x1b[Z", scan::kTab, kModShift, 0},
     // F1-F4 as xterm/tmux/screen send them (terminfo kf1-kf4), VT220/rxvt/PuTTY style,
     // and F1-F5 of the Linux console.
-    {"\x1bOP", scan::kF1, 0, 0}, {"\x1bOQ", scan::kF2, 0, 0},
-    {"\x1bOR", scan::kF3, 0, 0}, {"\x1bOS", scan::kF4, 0, 0},
-    {"\x1b[11~", scan::kF1, 0, 0}, {"\x1b[12~", scan::kF2, 0, 0},
-    {"\x1b[13~", scan::kF3, 0, 0}, {"\x1b[14~", scan::kF4, 0, 0},
-    {"\x1b[[A", scan::kF1, 0, 0}, {"\x1b[[B", scan::kF2, 0, 0}, {"\x1b[[C", scan::kF3, 0, 0},
-    {"\x1b[[D", scan::kF4, 0, 0}, {"\x1b[[E", scan::kF5, 0, 0},
+    {"\x1bOP", scan::kF1, 0, 0},
+    {"\x1bOQ", scan::kF2, 0, 0},
+    {"\x1bOR", scan::kF3, 0, 0},
+    {"\x1bOS", scan::kF4, 0, 0},
+    {"\x1b[11~", scan::kF1, 0, 0},
+    {"\x1b[12~", scan::kF2, 0, 0},
+    {"\x1b[13~", scan::kF3, 0, 0},
+    {"\x1b[14~", scan::kF4, 0, 0},
+    {"\x1b[[A", scan::kF1, 0, 0},
+    {"\x1b[[B", scan::kF2, 0, 0},
+    {"\x1b[[C", scan::kF3, 0, 0},
+    {"\x1b[[D", scan::kF4, 0, 0},
+    {"\x1b[[E", scan::kF5, 0, 0},
     // F5-F12, everybody.
-    {"\x1b[15~", scan::kF5, 0, 0}, {"\x1b[17~", scan::kF6, 0, 0},
-    {"\x1b[18~", scan::kF7, 0, 0}, {"\x1b[19~", scan::kF8, 0, 0},
-    {"\x1b[20~", scan::kF9, 0, 0}, {"\x1b[21~", scan::kF10, 0, 0},
-    {"\x1b[23~", scan::kF11, 0, 0}, {"\x1b[24~", scan::kF12, 0, 0},
+    {"\x1b[15~", scan::kF5, 0, 0},
+    {"\x1b[17~", scan::kF6, 0, 0},
+    {"\x1b[18~", scan::kF7, 0, 0},
+    {"\x1b[19~", scan::kF8, 0, 0},
+    {"\x1b[20~", scan::kF9, 0, 0},
+    {"\x1b[21~", scan::kF10, 0, 0},
+    {"\x1b[23~", scan::kF11, 0, 0},
+    {"\x1b[24~", scan::kF12, 0, 0},
     // Modified function keys: xterm, and the SS3 form of older xterms and Konsole.
-    {"\x1b[1;_P", scan::kF1, 0, 0}, {"\x1b[1;_Q", scan::kF2, 0, 0},
-    {"\x1b[1;_R", scan::kF3, 0, 0}, {"\x1b[1;_S", scan::kF4, 0, 0},
-    {"\x1bO_P", scan::kF1, 0, 0}, {"\x1bO_Q", scan::kF2, 0, 0},
-    {"\x1bO_R", scan::kF3, 0, 0}, {"\x1bO_S", scan::kF4, 0, 0},
-    {"\x1b[15;_~", scan::kF5, 0, 0}, {"\x1b[17;_~", scan::kF6, 0, 0},
-    {"\x1b[18;_~", scan::kF7, 0, 0}, {"\x1b[19;_~", scan::kF8, 0, 0},
-    {"\x1b[20;_~", scan::kF9, 0, 0}, {"\x1b[21;_~", scan::kF10, 0, 0},
-    {"\x1b[23;_~", scan::kF11, 0, 0}, {"\x1b[24;_~", scan::kF12, 0, 0},
+    {"\x1b[1;_P", scan::kF1, 0, 0},
+    {"\x1b[1;_Q", scan::kF2, 0, 0},
+    {"\x1b[1;_R", scan::kF3, 0, 0},
+    {"\x1b[1;_S", scan::kF4, 0, 0},
+    {"\x1bO_P", scan::kF1, 0, 0},
+    {"\x1bO_Q", scan::kF2, 0, 0},
+    {"\x1bO_R", scan::kF3, 0, 0},
+    {"\x1bO_S", scan::kF4, 0, 0},
+    {"\x1b[15;_~", scan::kF5, 0, 0},
+    {"\x1b[17;_~", scan::kF6, 0, 0},
+    {"\x1b[18;_~", scan::kF7, 0, 0},
+    {"\x1b[19;_~", scan::kF8, 0, 0},
+    {"\x1b[20;_~", scan::kF9, 0, 0},
+    {"\x1b[21;_~", scan::kF10, 0, 0},
+    {"\x1b[23;_~", scan::kF11, 0, 0},
+    {"\x1b[24;_~", scan::kF12, 0, 0},
     // rxvt and the Linux console: Shift+F3-F10 follow F12 (Shift+F1 and F2 would be F11, F12);
     // rxvt's Ctrl+F1-F10 end in '^'.
-    {"\x1b[25~", scan::kF3, kModShift, 0}, {"\x1b[26~", scan::kF4, kModShift, 0},
-    {"\x1b[28~", scan::kF5, kModShift, 0}, {"\x1b[29~", scan::kF6, kModShift, 0},
-    {"\x1b[31~", scan::kF7, kModShift, 0}, {"\x1b[32~", scan::kF8, kModShift, 0},
-    {"\x1b[33~", scan::kF9, kModShift, 0}, {"\x1b[34~", scan::kF10, kModShift, 0},
-    {"\x1b[11^", scan::kF1, kModCtrl, 0}, {"\x1b[12^", scan::kF2, kModCtrl, 0},
-    {"\x1b[13^", scan::kF3, kModCtrl, 0}, {"\x1b[14^", scan::kF4, kModCtrl, 0},
-    {"\x1b[15^", scan::kF5, kModCtrl, 0}, {"\x1b[17^", scan::kF6, kModCtrl, 0},
-    {"\x1b[18^", scan::kF7, kModCtrl, 0}, {"\x1b[19^", scan::kF8, kModCtrl, 0},
-    {"\x1b[20^", scan::kF9, kModCtrl, 0}, {"\x1b[21^", scan::kF10, kModCtrl, 0},
+    {"\x1b[25~", scan::kF3, kModShift, 0},
+    {"\x1b[26~", scan::kF4, kModShift, 0},
+    {"\x1b[28~", scan::kF5, kModShift, 0},
+    {"\x1b[29~", scan::kF6, kModShift, 0},
+    {"\x1b[31~", scan::kF7, kModShift, 0},
+    {"\x1b[32~", scan::kF8, kModShift, 0},
+    {"\x1b[33~", scan::kF9, kModShift, 0},
+    {"\x1b[34~", scan::kF10, kModShift, 0},
+    {"\x1b[11^", scan::kF1, kModCtrl, 0},
+    {"\x1b[12^", scan::kF2, kModCtrl, 0},
+    {"\x1b[13^", scan::kF3, kModCtrl, 0},
+    {"\x1b[14^", scan::kF4, kModCtrl, 0},
+    {"\x1b[15^", scan::kF5, kModCtrl, 0},
+    {"\x1b[17^", scan::kF6, kModCtrl, 0},
+    {"\x1b[18^", scan::kF7, kModCtrl, 0},
+    {"\x1b[19^", scan::kF8, kModCtrl, 0},
+    {"\x1b[20^", scan::kF9, kModCtrl, 0},
+    {"\x1b[21^", scan::kF10, kModCtrl, 0},
     // The keypad in application mode types its characters; its Enter is Enter.
     {"\x1bOM", scan::kEnter, 0, 0},
-    {"\x1bOp", 0, 0, '0'}, {"\x1bOq", 0, 0, '1'}, {"\x1bOr", 0, 0, '2'}, {"\x1bOs", 0, 0, '3'},
-    {"\x1bOt", 0, 0, '4'}, {"\x1bOu", 0, 0, '5'}, {"\x1bOv", 0, 0, '6'}, {"\x1bOw", 0, 0, '7'},
-    {"\x1bOx", 0, 0, '8'}, {"\x1bOy", 0, 0, '9'}, {"\x1bOn", 0, 0, '.'}, {"\x1bOj", 0, 0, '*'},
-    {"\x1bOk", 0, 0, '+'}, {"\x1bOm", 0, 0, '-'}, {"\x1bOo", 0, 0, '/'}, {"\x1bOX", 0, 0, '='},
+    {"\x1bOp", 0, 0, '0'},
+    {"\x1bOq", 0, 0, '1'},
+    {"\x1bOr", 0, 0, '2'},
+    {"\x1bOs", 0, 0, '3'},
+    {"\x1bOt", 0, 0, '4'},
+    {"\x1bOu", 0, 0, '5'},
+    {"\x1bOv", 0, 0, '6'},
+    {"\x1bOw", 0, 0, '7'},
+    {"\x1bOx", 0, 0, '8'},
+    {"\x1bOy", 0, 0, '9'},
+    {"\x1bOn", 0, 0, '.'},
+    {"\x1bOj", 0, 0, '*'},
+    {"\x1bOk", 0, 0, '+'},
+    {"\x1bOm", 0, 0, '-'},
+    {"\x1bOo", 0, 0, '/'},
+    {"\x1bOX", 0, 0, '='},
 };
 
 // Longest escape sequence waited for; anything longer that has not ended is swallowed.
@@ -436,13 +501,16 @@ DecodeResult KeyDecoder::decode_single(const uint8_t* b, size_t n, uint8_t modif
     if (n == 0) return partial();
     const uint8_t c = b[0];
     switch (c) {
-    case '\r': return complete(1, pc_key(scan::kEnter, modifiers));
-    case '\n': return complete(1, pc_key(scan::kEnter, modifiers | kModCtrl));  // ^J is Ctrl+Enter here, not Enter
-    case '\t': return complete(1, pc_key(scan::kTab, modifiers));
-    case 0x08:                                                    // ^H and DEL are both Backspace,
-    case 0x7F: return complete(1, pc_key(scan::kBackspace, modifiers));  // whichever the tty names
-    case 0x1B: return complete(1, pc_key(scan::kEsc, modifiers));
-    default: break;
+        case '\r': return complete(1, pc_key(scan::kEnter, modifiers));
+        case '\n':
+            return complete(
+                1, pc_key(scan::kEnter, modifiers | kModCtrl));  // ^J is Ctrl+Enter here, not Enter
+        case '\t': return complete(1, pc_key(scan::kTab, modifiers));
+        case 0x08:  // ^H and DEL are both Backspace,
+        case 0x7F:
+            return complete(1, pc_key(scan::kBackspace, modifiers));  // whichever the tty names
+        case 0x1B: return complete(1, pc_key(scan::kEsc, modifiers));
+        default: break;
     }
     if (c < 0x80) return complete(1, ascii_key(c, modifiers));
     if (options_.utf8) {
@@ -483,8 +551,7 @@ bool KeyDecoder::pop(DecodedKey& key) {
 }
 
 void KeyDecoder::emit(const DecodeResult& result) {
-    if (result.refused)
-        out_.push_back({0, true});
+    if (result.refused) out_.push_back({0, true});
     else if (result.match == Match::Complete && result.key != 0)
         out_.push_back({result.key, false});
 }

@@ -33,8 +33,8 @@ namespace scan {
 constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C;
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                   kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
-                  kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
+                  kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
 constexpr uint8_t kF11 = 0x57, kF12 = 0x58;
 }  // namespace scan
 
@@ -63,7 +63,7 @@ struct DecodedKey {
 };
 
 struct KeyDecoderOptions {
-    bool utf8 = true;          // the terminal sends UTF-8; otherwise bytes 80h-FFh are Meta
+    bool utf8 = true;           // the terminal sends UTF-8; otherwise bytes 80h-FFh are Meta
     int escape_delay_ms = 100;  // how long an incomplete sequence waits for the rest
 };
 

@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,21 +45,21 @@ int g_busy_wait_ms = 1000;
 
 int status_of(int rc) {
     switch (rc & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE: return kOk;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kFileBusy;
-    case SQLITE_FULL: return kDiskFull;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: return kAccessDenied;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH: return kNotKeyedFile;
-    default: return kIoError;
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE: return kOk;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return kFileBusy;
+        case SQLITE_FULL: return kDiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return kAccessDenied;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH: return kNotKeyedFile;
+        default: return kIoError;
     }
 }
 
@@ -112,7 +112,11 @@ enum class Txn { None, Open, Broken };
 class SqliteFile final : public KeyedFile {
 public:
     SqliteFile(sqlite3* db, FileDef def, bool read_only, dev_t dev, ino_t ino)
-        : db_(db), def_(std::move(def)), read_only_(read_only), dev_(dev), ino_(ino),
+        : db_(db),
+          def_(std::move(def)),
+          read_only_(read_only),
+          dev_(dev),
+          ino_(ino),
           keys_(def_.keys.size()) {
         g_open_files.push_back(this);
     }
@@ -120,9 +124,9 @@ public:
         g_open_files.erase(std::find(g_open_files.begin(), g_open_files.end(), this));
         for (auto& ks : keys_)
             for (sqlite3_stmt** s = ks.begin(); s != ks.end(); ++s) sqlite3_finalize(*s);
-        for (sqlite3_stmt* s : {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_,
-                                count_down_, count_, begin_, commit_, rollback_, savepoint_,
-                                release_, rollback_to_})
+        for (sqlite3_stmt* s :
+             {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_, count_down_,
+              count_, begin_, commit_, rollback_, savepoint_, release_, rollback_to_})
             sqlite3_finalize(s);
         sqlite3_close_v2(db_);  // rolls back a transaction still open
     }
@@ -260,8 +264,7 @@ int SqliteFile::key_statements(int key, KeyStatements*& out) {
     p(sel + "WHERE " + kn + " IS NOT NULL" + up, ks.all);
     p(sel + "WHERE " + kn + " <= ?1" + down, ks.upto);
     p(sel + "WHERE " + kn + " < ?1" + down, ks.before);
-    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC",
-      ks.dup_before);
+    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC", ks.dup_before);
     p(sel + "WHERE " + kn + " IS NOT NULL" + down, ks.all_back);
     p(sel + "WHERE id = ?1", ks.direct);
     p("SELECT 1 FROM records WHERE " + kn + " = ?1 AND id <> ?2", ks.exists);
@@ -537,14 +540,14 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
     sqlite3_stmt* s = nullptr;
     bool forward = true;
     switch (op) {
-    case Get::Equal:
-    case Get::GreaterEqual: s = ks.from; break;
-    case Get::Greater: s = ks.after; break;
-    case Get::First: s = ks.all; break;
-    case Get::Less: s = ks.before, forward = false; break;
-    case Get::LessEqual: s = ks.upto, forward = false; break;
-    case Get::Last: s = ks.all_back, forward = false; break;
-    default: return kInvalidOperation;
+        case Get::Equal:
+        case Get::GreaterEqual: s = ks.from; break;
+        case Get::Greater: s = ks.after; break;
+        case Get::First: s = ks.all; break;
+        case Get::Less: s = ks.before, forward = false; break;
+        case Get::LessEqual: s = ks.upto, forward = false; break;
+        case Get::Last: s = ks.all_back, forward = false; break;
+        default: return kInvalidOperation;
     }
     if (op != Get::First && op != Get::Last)
         sqlite3_bind_blob(s, 1, key_value, kd.length, SQLITE_TRANSIENT);
@@ -693,9 +696,8 @@ int read_file_row(sqlite3* db, FileDef& def) {
     sqlite3_finalize(s);
     if (status != kOk) return status;
     s = nullptr;
-    rc = sqlite3_prepare_v2(db,
-                            "SELECT spec, record_count, next_sequence FROM prx_file WHERE id = 1",
-                            -1, &s, nullptr);
+    rc = sqlite3_prepare_v2(
+        db, "SELECT spec, record_count, next_sequence FROM prx_file WHERE id = 1", -1, &s, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) status = rc == SQLITE_DONE ? kNotKeyedFile : unreadable(rc);
     else if (sqlite3_column_int64(s, 1) < 0 || sqlite3_column_int64(s, 2) < 0)

@@ -45,7 +45,8 @@ int parse_spec(const uint8_t* spec, size_t length, FileDef& def) {
         out.keys.push_back(key);
     }
     out.spec.assign(spec, spec + spec_size);
-    std::memset(out.spec.data() + 6, 0, 4);  // the record total is the file's, not the file specification's
+    std::memset(out.spec.data() + 6, 0,
+                4);  // the record total is the file's, not the file specification's
     def = std::move(out);
     return kOk;
 }

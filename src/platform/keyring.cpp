@@ -54,9 +54,7 @@ bool keyring_push(uint8_t character, uint8_t scan) {
     return true;
 }
 
-bool keyring_empty() {
-    return peek_word(bda::kKbdHead) == peek_word(bda::kKbdTail);
-}
+bool keyring_empty() { return peek_word(bda::kKbdHead) == peek_word(bda::kKbdTail); }
 
 bool keyring_peek(uint16_t& key) {
     if (keyring_empty()) return false;

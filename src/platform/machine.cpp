@@ -17,8 +17,8 @@ constexpr uint32_t kPitClock = 1193180;
 
 struct MachineState {
     Host* host = nullptr;
-    uint64_t idle_ticks = 0;       // ticks counted by cpu_halt when no host is attached
-    uint64_t tick_base = 0;        // BIOS ticks since midnight at elapsed tick 0
+    uint64_t idle_ticks = 0;  // ticks counted by cpu_halt when no host is attached
+    uint64_t tick_base = 0;   // BIOS ticks since midnight at elapsed tick 0
     uint64_t last_day = 0;
     uint8_t crtc_index = 0;
     std::array<uint8_t, 32> crtc{};
@@ -29,7 +29,7 @@ struct MachineState {
     uint16_t pit_divisor = 0;
     int speaker_frequency = 0;
     bool interrupts_enabled = true;
-    uint64_t service_calls = 0;      // services called, keyboard polls excepted
+    uint64_t service_calls = 0;  // services called, keyboard polls excepted
     uint64_t calls_at_last_poll = ~0ull;
 };
 
@@ -235,10 +235,8 @@ void cpu_sti() { state().interrupts_enabled = true; }
 
 void cpu_halt() {
     MachineState& s = state();
-    if (s.host)
-        s.host->wait(WaitFor::Tick);
-    else
-        ++s.idle_ticks;
+    if (s.host) s.host->wait(WaitFor::Tick);
+    else ++s.idle_ticks;
     update_ticks();
 }
 

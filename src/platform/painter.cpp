@@ -103,7 +103,7 @@ bool Painter::paint() {
             continue;
         shadow_[2 * i] = character;
         shadow_[2 * i + 1] = attribute;
-        const CellLook look = page.monochrome     ? mono_look(attribute)
+        const CellLook look = page.monochrome    ? mono_look(attribute)
                               : colour_terminal_ ? colour_look(attribute)
                                                  : greyscale_look(attribute);
         const char32_t glyph = look.invisible ? U' ' : cp437_to_unicode(character);

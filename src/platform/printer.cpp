@@ -43,7 +43,7 @@ constexpr const char* kSpoolName = "LPT1.PRN";
 constexpr size_t kFlushAt = 4096;
 constexpr size_t kMaxPending = 64 * 1024;
 constexpr int kPipeTimeoutMs = 10000;
-constexpr int kJobEndWaitMs = 3000;    // at a key wait: how long an ended job may take to exit
+constexpr int kJobEndWaitMs = 3000;  // at a key wait: how long an ended job may take to exit
 constexpr int kShutdownWaitMs = 10000;
 
 struct PrinterState {
@@ -125,18 +125,14 @@ void flush_file(PrinterState& p) {
     size_t written = 0;
     const bool ok = host_write_all(p.fd, p.pending.data(), p.pending.size(), written);
     p.pending.erase(0, written);
-    if (ok)
-        p.fault = 0;
-    else
-        p.fault = (errno == ENOSPC || errno == EDQUOT) ? kPrinterOutOfPaper : kPrinterIoError;
+    if (ok) p.fault = 0;
+    else p.fault = (errno == ENOSPC || errno == EDQUOT) ? kPrinterOutOfPaper : kPrinterIoError;
 }
 
 void flush(PrinterState& p) {
     if (p.fd < 0 || p.pending.empty()) return;
-    if (p.command)
-        flush_pipe(p);
-    else
-        flush_file(p);
+    if (p.command) flush_pipe(p);
+    else flush_file(p);
 }
 
 bool open_file(PrinterState& p) {

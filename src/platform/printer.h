@@ -8,7 +8,7 @@
 
 namespace machine {
 
-constexpr uint8_t kPrinterReady = 0x90;     // not busy, selected
+constexpr uint8_t kPrinterReady = 0x90;  // not busy, selected
 constexpr uint8_t kPrinterTimeout = 0x01;
 constexpr uint8_t kPrinterIoError = 0x08;
 constexpr uint8_t kPrinterOutOfPaper = 0x20;

@@ -65,7 +65,8 @@ uint8_t scan_code_for(char character) {
         if (const char* p = std::strchr(kShiftedRows[r], character); p && character)
             return static_cast<uint8_t>(kRowStart[r] + (p - kShiftedRows[r]));
     }
-    if (character >= 1 && character <= 26) return scan_code_for(static_cast<char>('a' + character - 1));
+    if (character >= 1 && character <= 26)
+        return scan_code_for(static_cast<char>('a' + character - 1));
     return 0;
 }
 
@@ -82,7 +83,8 @@ ScriptedHost& ScriptedHost::key(uint8_t character, uint8_t scan) {
 ScriptedHost& ScriptedHost::extended(int scan) { return key(0, static_cast<uint8_t>(scan)); }
 
 ScriptedHost& ScriptedHost::alt(char letter) {
-    return key(0, scan_code_for(static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))));
+    return key(0,
+               scan_code_for(static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))));
 }
 
 ScriptedHost& ScriptedHost::pause(int ticks) {

@@ -14,7 +14,8 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 namespace machine {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -180,8 +181,7 @@ SignalEvents signals_take() {
     SignalEvents events;
     if (g_pipe[0] >= 0) {
         char drain[64];
-        while (read(g_pipe[0], drain, sizeof drain) > 0) {
-        }
+        while (read(g_pipe[0], drain, sizeof drain) > 0) {}
     }
     g_pending = 0;
     events.resized = g_resized;
@@ -194,7 +194,8 @@ SignalEvents signals_take() {
 }
 
 void signals_stop_self() {
-    struct sigaction stop {}, ours{};
+    struct sigaction stop {
+    }, ours{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &ours);

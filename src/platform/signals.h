@@ -24,17 +24,17 @@ namespace machine {
 struct TerminalRestore {
     int fd = -1;
     bool have_mode = false;
-    termios mode{};          // the terminal's mode when the program started
+    termios mode{};           // the terminal's mode when the program started
     char sequence[256] = {};  // plain attributes, the cursor shown, the alternate screen left
     size_t length = 0;
     size_t length_keeping_screen = 0;  // the part before leaving the alternate screen
 };
 
 struct SignalEvents {
-    bool resized = false;    // SIGWINCH
-    bool suspend = false;    // SIGTSTP (Ctrl+Z)
-    bool resumed = false;    // SIGCONT
-    int terminate = 0;       // SIGTERM, SIGHUP or SIGINT: the signal number, else 0
+    bool resized = false;  // SIGWINCH
+    bool suspend = false;  // SIGTSTP (Ctrl+Z)
+    bool resumed = false;  // SIGCONT
+    int terminate = 0;     // SIGTERM, SIGHUP or SIGINT: the signal number, else 0
 };
 
 // Installs the handlers and the self-pipe. False with a message when the pipe cannot be made.

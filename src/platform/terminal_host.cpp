@@ -28,8 +28,8 @@
 namespace machine {
 namespace {
 
-constexpr uint64_t kPitHz = 1193180;          // the timer's input clock
-constexpr uint64_t kPitDivisor = 65536;       // ticks are the clock divided by 65536: 18.2065/s
+constexpr uint64_t kPitHz = 1193180;     // the timer's input clock
+constexpr uint64_t kPitDivisor = 65536;  // ticks are the clock divided by 65536: 18.2065/s
 constexpr uint64_t kNsPerSecond = 1000000000;
 constexpr uint64_t kPaintIntervalNs = 50 * 1000000ull;  // while busy, paint at most this far apart
 constexpr uint64_t kInputIntervalNs = 10 * 1000000ull;  // while busy, look for keys this often
@@ -49,7 +49,8 @@ uint64_t ticks_in(uint64_t ns) {
 
 // The first nanosecond of tick `tick`.
 uint64_t tick_start(uint64_t tick) {
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(tick) * kPitDivisor * kNsPerSecond;
+    const unsigned __int128 scaled =
+        static_cast<unsigned __int128>(tick) * kPitDivisor * kNsPerSecond;
     return static_cast<uint64_t>((scaled + kPitHz - 1) / kPitHz);
 }
 
@@ -97,9 +98,9 @@ void write_all(int fd, const std::string& text) {
 
 // How attributes become ncurses colour pairs.
 enum class PairScheme {
-    None,      // no colours: the terminal's own, with bold, underline and reverse
-    Full,      // 128 pairs: 16 foregrounds on 8 backgrounds
-    Eight,     // 63 pairs: 8 on 8, the bright foregrounds bold
+    None,   // no colours: the terminal's own, with bold, underline and reverse
+    Full,   // 128 pairs: 16 foregrounds on 8 backgrounds
+    Eight,  // 63 pairs: 8 on 8, the bright foregrounds bold
 };
 
 // The terminal as the painter's target.
@@ -155,7 +156,8 @@ public:
         }
         if (scheme == PairScheme::Eight) {
             for (int index = 0; index < 64 && index + 1 < pairs_available; ++index)
-                if (init_pair(static_cast<short>(index + 1), static_cast<short>(cga_to_ansi(index % 8)),
+                if (init_pair(static_cast<short>(index + 1),
+                              static_cast<short>(cga_to_ansi(index % 8)),
                               static_cast<short>(cga_to_ansi(index / 8))) == ERR)
                     return false;
             return true;
@@ -309,16 +311,33 @@ void add_terminfo_keys(KeyDecoder& decoder) {
         uint8_t modifiers;
     };
     static constexpr Cap kCaps[] = {
-        {"kf1", scan::kF1, 0},     {"kf2", scan::kF2, 0},     {"kf3", scan::kF3, 0},
-        {"kf4", scan::kF4, 0},     {"kf5", scan::kF5, 0},     {"kf6", scan::kF6, 0},
-        {"kf7", scan::kF7, 0},     {"kf8", scan::kF8, 0},     {"kf9", scan::kF9, 0},
-        {"kf10", scan::kF10, 0},   {"khome", scan::kHome, 0}, {"kcuu1", scan::kUp, 0},
-        {"kpp", scan::kPgUp, 0},   {"kcub1", scan::kLeft, 0}, {"kcuf1", scan::kRight, 0},
-        {"kend", scan::kEnd, 0},   {"kcud1", scan::kDown, 0}, {"knp", scan::kPgDn, 0},
-        {"kich1", scan::kIns, 0},  {"kdch1", scan::kDel, 0},  {"kcbt", scan::kTab, kModShift},
-        {"kLFT5", scan::kLeft, kModCtrl}, {"kRIT5", scan::kRight, kModCtrl},
-        {"kEND5", scan::kEnd, kModCtrl},  {"kNXT5", scan::kPgDn, kModCtrl},
-        {"kHOM5", scan::kHome, kModCtrl}, {"kPRV5", scan::kPgUp, kModCtrl},
+        {"kf1", scan::kF1, 0},
+        {"kf2", scan::kF2, 0},
+        {"kf3", scan::kF3, 0},
+        {"kf4", scan::kF4, 0},
+        {"kf5", scan::kF5, 0},
+        {"kf6", scan::kF6, 0},
+        {"kf7", scan::kF7, 0},
+        {"kf8", scan::kF8, 0},
+        {"kf9", scan::kF9, 0},
+        {"kf10", scan::kF10, 0},
+        {"khome", scan::kHome, 0},
+        {"kcuu1", scan::kUp, 0},
+        {"kpp", scan::kPgUp, 0},
+        {"kcub1", scan::kLeft, 0},
+        {"kcuf1", scan::kRight, 0},
+        {"kend", scan::kEnd, 0},
+        {"kcud1", scan::kDown, 0},
+        {"knp", scan::kPgDn, 0},
+        {"kich1", scan::kIns, 0},
+        {"kdch1", scan::kDel, 0},
+        {"kcbt", scan::kTab, kModShift},
+        {"kLFT5", scan::kLeft, kModCtrl},
+        {"kRIT5", scan::kRight, kModCtrl},
+        {"kEND5", scan::kEnd, kModCtrl},
+        {"kNXT5", scan::kPgDn, kModCtrl},
+        {"kHOM5", scan::kHome, kModCtrl},
+        {"kPRV5", scan::kPgUp, kModCtrl},
     };
     for (const Cap& cap : kCaps) {
         const std::string bytes = terminfo_string(cap.name);
@@ -332,7 +351,8 @@ int escape_delay_ms() {
     if (text && *text) {
         char* end = nullptr;
         const long value = std::strtol(text, &end, 10);
-        if (end && *end == '\0' && value >= 0) return static_cast<int>(std::clamp(value, 10L, 2000L));
+        if (end && *end == '\0' && value >= 0)
+            return static_cast<int>(std::clamp(value, 10L, 2000L));
     }
     return 100;
 }
@@ -393,7 +413,8 @@ TerminalStart TerminalHost::start() {
     const char* no_color_env = std::getenv("NO_COLOR");
     const bool no_color = no_color_env && *no_color_env;
 
-    if (!open_terminal(s)) return refuse("no terminal to run on (standard input is not a terminal)");
+    if (!open_terminal(s))
+        return refuse("no terminal to run on (standard input is not a terminal)");
     s.have_shell_mode = tcgetattr(s.out_fd, &s.shell_mode) == 0;
 
     std::string error;
@@ -456,7 +477,8 @@ TerminalStart TerminalHost::start() {
     const time_t seconds = wall.tv_sec;
     localtime_r(&seconds, &local);
     const uint64_t since_midnight_ns =
-        (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * kNsPerSecond +
+        (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
+            kNsPerSecond +
         static_cast<uint64_t>(wall.tv_nsec);
     s.tick_base = ticks_in(since_midnight_ns);
 
@@ -539,8 +561,8 @@ void paint_now(State& s) {
 void deliver_keys(State& s) {
     DecodedKey key;
     while (s.decoder->pop(key)) {
-        if (key.refused || !keyring_push(static_cast<uint8_t>(key.key & 0xFF),
-                                         static_cast<uint8_t>(key.key >> 8)))
+        if (key.refused ||
+            !keyring_push(static_cast<uint8_t>(key.key & 0xFF), static_cast<uint8_t>(key.key >> 8)))
             beep();
     }
 }
@@ -568,10 +590,8 @@ void poll_input(TerminalHost& host, State& s, int timeout_ms) {
     pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout_ms);
     if (ready > 0) {
-        if (fds[0].revents & POLLIN)
-            read_input(s);
-        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-            s.hung_up = true;
+        if (fds[0].revents & POLLIN) read_input(s);
+        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) s.hung_up = true;
     }
     s.decoder->expire(s.now_ms());
     deliver_keys(s);

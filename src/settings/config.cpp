@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/colours.h"
+#include "core/default_record.h"
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/printer_options.h"
+#include "core/program_state.h"
 #include "platform/dos_stdio.h"
-#include "settings/colours.h"
-#include "settings/label_format.h"
-#include "settings/printer_options.h"
-#include "shell/app_state.h"
-#include "shell/messages.h"
-#include "store/mailing_list.h"
 
 namespace {
 constexpr int kMessageCannotOpen = 56;  // "Couldn't open configuation file."
@@ -23,8 +24,8 @@ struct TextLine {
     int limit;
 };
 constexpr TextLine kTextLines[] = {
-    {kCompany, 30}, {kAddress1, 25}, {kAddress2, 25}, {kCity, 20},  {kState, 2},  {kZip, 10},
-    {kKey, 6},      {kLast, 15},     {kFirst, 10},    {kPhone1, 14}, {kExt, 4},    {kNotes, 15},
+    {kCompany, 30}, {kAddress1, 25}, {kAddress2, 25}, {kCity, 20},   {kState, 2}, {kZip, 10},
+    {kKey, 6},      {kLast, 15},     {kFirst, 10},    {kPhone1, 14}, {kExt, 4},   {kNotes, 15},
 };
 constexpr int kLongestLimit = 30;
 // A line longer than its limit loses at most this many more characters, its line end
@@ -70,7 +71,7 @@ struct Settings {
 };
 
 Settings live_settings() {
-    return Settings{app().default_record, label_format(), colours(), printer_options()};
+    return Settings{default_record(), label_format(), colours(), printer_options()};
 }
 
 void put_field(uint8_t* record, FieldSlot slot, const char* text, size_t length) {
@@ -154,8 +155,8 @@ bool read_settings(FILE* file, const Settings& into) {
     into.scheme.menu_background = menu[1];
 
     int screen[4];  // screen foreground, screen background, field names, box borders
-    if (!read_numbers(file, screen, 4) || !is_foreground(screen[0]) ||
-        !is_background(screen[1]) || !is_foreground(screen[2]) || !is_foreground(screen[3]))
+    if (!read_numbers(file, screen, 4) || !is_foreground(screen[0]) || !is_background(screen[1]) ||
+        !is_foreground(screen[2]) || !is_foreground(screen[3]))
         return false;
     into.scheme.screen_foreground = screen[0];
     into.scheme.screen_background = screen[1];
@@ -190,8 +191,8 @@ void write_settings(FILE* file, const Settings& from) {
                  from.label.width_code);
     const ColourScheme& s = from.scheme;
     std::fprintf(file, "%d %d\n", s.menu_foreground, s.menu_background);
-    std::fprintf(file, "%d %d %d %d\n", s.screen_foreground, s.screen_background,
-                 s.field_names, s.box_borders);
+    std::fprintf(file, "%d %d %d %d\n", s.screen_foreground, s.screen_background, s.field_names,
+                 s.box_borders);
     std::fprintf(file, "%d %d %d\n", s.setting_prompts, s.settings, s.memo_background);
     std::fprintf(file, "%d %d\n", from.printer.epson, from.printer.memo_heading);
 }
@@ -210,7 +211,7 @@ void config_write() {
 }
 
 void config_defaults() {
-    uint8_t* record = app().default_record;
+    uint8_t* record = default_record();
     std::memset(record, 0, kRecordLength);
     for (const BuiltInText& value : kBuiltInTexts)
         put_field(record, value.slot, value.text, std::strlen(value.text));
@@ -228,13 +229,13 @@ void config_defaults() {
 
 int config_reload() {
     uint8_t record[kRecordLength];
-    std::memcpy(record, app().default_record, kRecordLength);
+    std::memcpy(record, default_record(), kRecordLength);
     LabelFormat label = label_format();
     ColourScheme scheme = colours();
     PrinterOptions printer = printer_options();
     if (read_file_into(Settings{record, label, scheme, printer}) == 0) return 0;
 
-    std::memcpy(app().default_record, record, kRecordLength);
+    std::memcpy(default_record(), record, kRecordLength);
     label_format() = label;
     colours() = scheme;
     printer_options() = printer;

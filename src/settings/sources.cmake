@@ -1,9 +1,4 @@
 # Sources of settings/, relative to src/.
-target_sources(penroster_program PRIVATE
-  settings/colours.cpp
+list(APPEND SOURCES
   settings/config.cpp
-  settings/help.cpp
-  settings/help_texts.cpp
-  settings/label_format.cpp
-  settings/printer_options.cpp
 )

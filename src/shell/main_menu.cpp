@@ -2,10 +2,10 @@
 // and screen returns here when it is done.
 #include "shell/main_menu.h"
 
-#include "settings/colours.h"
-#include "settings/help_texts.h"
-#include "shell/app_state.h"
-#include "shell/messages.h"
+#include "core/colours.h"
+#include "core/help_texts.h"
+#include "core/messages.h"
+#include "core/program_state.h"
 #include "store/browse.h"
 #include "store/deletion.h"
 #include "store/file_select.h"
@@ -15,8 +15,8 @@
 namespace {
 
 constexpr const char* kRawItems[] = {"Files ", "Edit ", "Print ", "Design "};
-constexpr const char* kMainItems[] = {"Files ",   "Add ",    "Edit ",      "Remove ", "Print ",
-                                      "Search ",  "Design ", "Utilities ", "Memos "};
+constexpr const char* kMainItems[] = {"Files ",  "Add ",    "Edit ",      "Remove ", "Print ",
+                                      "Search ", "Design ", "Utilities ", "Memos "};
 constexpr const char* kUtilitiesItems[] = {"Export ", "Import ", "Colors ", "Defaults "};
 constexpr const char* kExportItems[] = {"SDF ", "MailMerge ", "Delimited ", "Ascii "};
 constexpr const char* kImportItems[] = {"SDF ", "MailMerge ", "Delimited "};
@@ -25,8 +25,8 @@ constexpr const char* kImportItems[] = {"SDF ", "MailMerge ", "Delimited "};
 // colours, with the light bar bright white on blue.
 int program_menu(const char* const* items, int count, const char* title, const HelpTopic& help) {
     const ColourScheme& c = colours();
-    return menu_bar(22, 2, items, count, c.menu_foreground, c.menu_background, 0,
-                    c.menu_foreground, c.menu_background, 15, 1, title, &help);
+    return menu_bar(22, 2, items, count, c.menu_foreground, c.menu_background, 0, c.menu_foreground,
+                    c.menu_background, 15, 1, title, &help);
 }
 
 int ask_quit() { return ask_yes_no("Quit ? ") == 1 ? 1 : 0; }
@@ -49,11 +49,11 @@ int main_menu_dispatch(int choice) {
         case -1: return ask_quit();
         case 0: files_menu(); break;
         case 1:
-            a.help_context = 0;
+            a.help_context = HelpContext::kModify;
             add_records();
             break;
         case 2:
-            a.help_context = 0;
+            a.help_context = HelpContext::kModify;
             edit_record();
             break;
         case 3: delete_record(); break;
@@ -62,7 +62,7 @@ int main_menu_dispatch(int choice) {
             break;
         case 7:
             utilities_dispatch(program_menu(kUtilitiesItems, 4, " UTILITIES ", kHelpUtilities));
-            a.help_context = 0;
+            a.help_context = HelpContext::kModify;
             break;
         default: break;  // Print, Design and Memos are not part of this build
     }

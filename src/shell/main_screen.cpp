@@ -9,9 +9,9 @@
 
 #include <cstdio>
 
-#include "labels/label_values.h"
-#include "settings/colours.h"
-#include "shell/app_state.h"
+#include "core/colours.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
 #include "store/record_panel.h"
 #include "tui/screen.h"
 #include "tui/video.h"
@@ -35,8 +35,6 @@ constexpr const char* kPanelCaptions[10] = {
     "       Notes:                                           ",
     "         Key:                                           ",
 };
-
-constexpr const char* kIndexNames[4] = {"Last Name", "Key      ", "Company  ", "Zip Code "};
 
 // One border row of the status panel: the corners and junctions at the columns where the
 // panel's four sections meet.
@@ -113,39 +111,7 @@ void draw_main_screen() {
     draw_record_panel_frame();
 }
 
-void show_file_name(const char* name) {
-    const ColourScheme& c = colours();
-    set_cursor(1, 16);
-    put_cells(8, ' ', c.settings, c.screen_background);
-    char text[9] = {};
-    std::snprintf(text, sizeof text, "%.8s", name);
-    print_at(1, 16, c.settings, c.screen_background, text);
-}
-
-void show_search_index() {
-    const int index = app().active_index;
-    if (index < 0 || index > 3) return;
-    print_at(2, 16, colours().settings, colours().screen_background, kIndexNames[index]);
-}
-
-void show_record_count() {
-    // The slot holds five cells (columns 50-54): counts up to 99,999 as they are, larger ones
-    // in thousands with "K", so a list of any size shows its true size without overrunning the
-    // panel.
-    const ColourScheme& c = colours();
-    set_cursor(2, 50);
-    put_cells(5, ' ', c.settings, c.screen_background);
-    char text[16];
-    const int count = app().record_count;
-    if (count > 99999)
-        std::snprintf(text, sizeof text, "%dK", count / 1000);
-    else
-        std::snprintf(text, sizeof text, "%d", count);
-    text[5] = '\0';
-    print_at(2, 50, c.settings, c.screen_background, text);
-}
-
-void redraw_main_screen() {
+void main_screen_redraw() {
     draw_main_screen();
     show_lines();
     show_across();

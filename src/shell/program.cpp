@@ -10,16 +10,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "labels/label_values.h"
+#include "core/default_record.h"
+#include "core/help.h"
+#include "core/label_format.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/record_manager.h"
 #include "settings/config.h"
-#include "settings/help.h"
-#include "settings/label_format.h"
-#include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "shell/messages.h"
 #include "store/browse.h"
-#include "store/record_manager.h"
 #include "store/record_panel.h"
 #include "tui/dos_services.h"
 #include "tui/screen.h"
@@ -83,11 +84,12 @@ void program_start(const char* dos_program_path) {
 
     video_refresh();
     std::memset(a.working_record, 0, sizeof a.working_record);
-    std::memset(a.default_record, 0, sizeof a.default_record);
+    default_record_reset();
     write_title_line();
 
     help_install();
     browse_install();
+    main_screen_redraw_install(main_screen_redraw);
     load_configuration();
 
     draw_main_screen();

@@ -11,13 +11,13 @@
 
 #include <cstring>
 
-#include "settings/colours.h"
-#include "settings/help_texts.h"
-#include "shell/app_state.h"
-#include "shell/main_screen.h"
-#include "shell/messages.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
+#include "core/colours.h"
+#include "core/help_texts.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/record_manager.h"
 #include "store/record_panel.h"
 #include "tui/menu.h"
 #include "tui/video.h"
@@ -85,8 +85,7 @@ bool list_position_on_header() {
     std::memcpy(key, a.key_buffer, sizeof key);
     const auto index = static_cast<int8_t>(a.active_index);
     uint16_t length = kRecordLength;
-    if (record_call(kOpGetPosition, a.list_position_block, record, length, key, index) !=
-        kStatusOk)
+    if (record_call(kOpGetPosition, a.list_position_block, record, length, key, index) != kStatusOk)
         return false;
     uint8_t position[4];
     std::memcpy(position, record, sizeof position);
@@ -98,8 +97,8 @@ bool list_position_on_header() {
         // record. Steps under the active index could not go on from such a position anyway.
         std::memcpy(record, position, sizeof position);
         length = kRecordLength;
-        status = record_call(kOpGetDirect, a.list_position_block, record, length, key,
-                             kIndexLastName);
+        status =
+            record_call(kOpGetDirect, a.list_position_block, record, length, key, kIndexLastName);
     }
     return status == kStatusOk && is_header_record(record);
 }
@@ -131,8 +130,7 @@ int reposition_at(const ListPlace& place, int index) {
                                    static_cast<int8_t>(index));
     const size_t key_length = static_cast<size_t>(kIndexes[index].length);
     if (status != kStatusOk || is_header_record(record) ||
-        std::memcmp(index_key(record, index), index_key(a.working_record, index), key_length) !=
-            0)
+        std::memcmp(index_key(record, index), index_key(a.working_record, index), key_length) != 0)
         return reposition(index);
     std::memcpy(a.working_record, record, sizeof record);
     std::memcpy(a.key_buffer, key, sizeof key);
@@ -195,9 +193,9 @@ void search_menu() {
     AppState& a = app();
     if (a.raw_mode == 1) return;
     const ColourScheme& c = colours();
-    const int choice = menu_bar(22, 2, kSearchItems, kIndexCount, c.menu_foreground,
-                                c.menu_background, 0, c.menu_foreground, c.menu_background, 15,
-                                1, " SEARCH ", &kHelpIndexes);
+    const int choice =
+        menu_bar(22, 2, kSearchItems, kIndexCount, c.menu_foreground, c.menu_background, 0,
+                 c.menu_foreground, c.menu_background, 15, 1, " SEARCH ", &kHelpIndexes);
     if (!valid_index(choice)) return;
 
     // The record on show before the switch; an abandoned search comes back to that very

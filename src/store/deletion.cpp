@@ -16,14 +16,14 @@
 #include <climits>
 #include <cstring>
 
-#include "settings/colours.h"
-#include "shell/app_state.h"
-#include "shell/main_screen.h"
-#include "shell/messages.h"
+#include "core/colours.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/record_manager.h"
 #include "store/browse.h"
 #include "store/file_select.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
 #include "store/record_panel.h"
 #include "tui/screen.h"
 #include "tui/video.h"
@@ -54,7 +54,6 @@ bool confirmed() {
     print_at(kPromptRow, kPromptColumn, c.screen_foreground, c.screen_background, blanks);
     return extended == 0 && (code == 'Y' || code == 'y');
 }
-
 
 // The record before the deleted one under the active index (or one with the same key), else
 // the one after it; the header record is stepped over.
@@ -93,8 +92,8 @@ int delete_record() {
             delete_loaded_list();
             return 0;
         }
-        a.record_count = contacts > static_cast<uint32_t>(INT_MAX) ? INT_MAX
-                                                                   : static_cast<int>(contacts);
+        a.record_count =
+            contacts > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(contacts);
     } else {
         // Without the record manager's count the file stays, whatever the count says.
         error_box(status);

@@ -21,15 +21,15 @@
 #include <climits>
 #include <cstring>
 
-#include "settings/colours.h"
-#include "settings/help_texts.h"
-#include "shell/app_state.h"
-#include "shell/main_screen.h"
-#include "shell/messages.h"
+#include "core/colours.h"
+#include "core/help_texts.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/record_manager.h"
 #include "store/browse.h"
-#include "store/mailing_list.h"
 #include "store/record_form.h"
-#include "store/record_manager.h"
 #include "store/record_panel.h"
 #include "tui/dos_services.h"
 #include "tui/heap.h"
@@ -57,8 +57,8 @@ void show_failure(int status) {
 void close_list() {
     AppState& a = app();
     uint16_t length = kRecordLength;
-    show_failure(record_call(kOpClose, a.list_position_block, a.working_record, length,
-                             a.key_buffer, 0));
+    show_failure(
+        record_call(kOpClose, a.list_position_block, a.working_record, length, a.key_buffer, 0));
 }
 
 // The header record stands for no contact: the panel shows an empty record instead.
@@ -281,8 +281,7 @@ int list_contact_count(uint32_t& contacts) {
     // The header record is the file's first record under the Last Name index.
     uint8_t record[kRecordLength] = {};
     length = kRecordLength;
-    status = record_call(kOpGetFirst, a.list_position_block, record, length, key,
-                         kIndexLastName);
+    status = record_call(kOpGetFirst, a.list_position_block, record, length, key, kIndexLastName);
     if (status != kStatusOk) return status;
     contacts = is_header_record(record) ? total - 1 : total;
     return kStatusOk;
@@ -320,9 +319,9 @@ void delete_loaded_list() {
 void files_menu() {
     AppState& a = app();
     const ColourScheme& c = colours();
-    const int choice = menu_bar(22, 2, kFilesItems, 3, c.menu_foreground, c.menu_background, 0,
-                                c.menu_foreground, c.menu_background, 15, 1, " FILES ",
-                                &kHelpFiles);
+    const int choice =
+        menu_bar(22, 2, kFilesItems, 3, c.menu_foreground, c.menu_background, 0, c.menu_foreground,
+                 c.menu_background, 15, 1, " FILES ", &kHelpFiles);
     switch (choice) {
         case 0: files_list(); break;
         case 1:
@@ -374,8 +373,8 @@ void load_file(const FileEntry& entry) {
     list_manager_name(a.current_file_name, manager_name);
 
     uint16_t length = kRecordLength;
-    int status = record_call(kOpOpen, a.list_position_block, a.working_record, length,
-                             manager_name, kOpenNormal);
+    int status = record_call(kOpOpen, a.list_position_block, a.working_record, length, manager_name,
+                             kOpenNormal);
     a.last_status = status;
     if (status != kStatusOk) {
         error_box(status);

@@ -15,10 +15,10 @@ void change_comment();
 // One mailing-list file of the FILES window. Entries are taken from the program heap and kept
 // in a doubly linked list in ascending order of name (byte by byte).
 struct FileEntry {
-    char name[13];        // the file name without extension, NUL-terminated
-    int status;           // 0, or the status that kept the file from being opened or read
-    uint32_t count;       // contacts: the record manager's total less the header record
-    char comment[41];     // the header record's Notes
+    char name[13];     // the file name without extension, NUL-terminated
+    int status;        // 0, or the status that kept the file from being opened or read
+    uint32_t count;    // contacts: the record manager's total less the header record
+    char comment[41];  // the header record's Notes
     FileEntry* next;
     FileEntry* previous;
 };

@@ -19,10 +19,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/colours.h"
-#include "settings/help.h"
-#include "settings/help_texts.h"
-#include "shell/messages.h"
+#include "core/colours.h"
+#include "core/help.h"
+#include "core/help_texts.h"
+#include "core/messages.h"
 #include "store/file_select.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -92,8 +92,8 @@ void draw_names(const FilesView& v) {
     for (; e != nullptr && index < (v.top + v.rows) * kNamesPerRow; e = e->next, ++index) {
         char name[kNameCells + 1];
         std::snprintf(name, sizeof name, "%.8s", e->name);
-        print_at(screen_row(v, index), screen_column(index), c.setting_prompts,
-                 c.screen_background, name);
+        print_at(screen_row(v, index), screen_column(index), c.setting_prompts, c.screen_background,
+                 name);
     }
     draw_scroll_marks(v);
 }
@@ -106,18 +106,15 @@ void show_details(const FilesView& v) {
     char text[kCountCells + 8];
     if (e.status == 0)
         std::snprintf(text, sizeof text, "Records : %lu", static_cast<unsigned long>(e.count));
-    else
-        std::snprintf(text, sizeof text, "Records : ");
+    else std::snprintf(text, sizeof text, "Records : ");
     set_cursor(count_row, kFirstNameColumn);
     put_cells(kCountCells, ' ', c.settings, c.screen_background);
     print_at(count_row, kFirstNameColumn, c.settings, c.screen_background, text);
 
     // A file that could not be read shows why in place of its comment.
     char comment[kCommentCells + 1];
-    if (e.status == 0)
-        std::snprintf(comment, sizeof comment, "%.40s", e.comment);
-    else
-        error_text(e.status, comment, sizeof comment);
+    if (e.status == 0) std::snprintf(comment, sizeof comment, "%.40s", e.comment);
+    else error_text(e.status, comment, sizeof comment);
     set_cursor(comment_row, kFirstNameColumn);
     put_cells(kCommentCells, ' ', c.field_names, c.screen_background);
     print_at(comment_row, kFirstNameColumn, c.field_names, c.screen_background, comment);
@@ -173,8 +170,7 @@ FilesChoice files_window(FileEntry* first, int count, FileEntry*& chosen) {
 
     Window* window = window_open(0, 0, v.rows + 3, kWindowColumns, c.setting_prompts,
                                  c.screen_background, 2, c.box_borders, c.screen_background,
-                                 " FILES ", c.setting_prompts, c.screen_background, nullptr, 0,
-                                 0);
+                                 " FILES ", c.setting_prompts, c.screen_background, nullptr, 0, 0);
     if (window == nullptr) return FilesChoice::NoWindow;
     set_cursor(v.rows + 1, 1);
     put_cells(kWindowColumns, kRuleCharacter, c.box_borders, c.screen_background);

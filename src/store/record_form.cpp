@@ -22,14 +22,15 @@
 
 #include <cstring>
 
-#include "settings/help.h"
-#include "settings/help_texts.h"
-#include "shell/app_state.h"
-#include "shell/main_screen.h"
-#include "shell/messages.h"
+#include "core/default_record.h"
+#include "core/help.h"
+#include "core/help_texts.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/record_manager.h"
 #include "store/browse.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
 #include "store/record_panel.h"
 #include "store/validation.h"
 #include "tui/field_input.h"
@@ -47,7 +48,7 @@ struct FormField {
     int row, column, width;
     const char* picture;  // null: a plain text field
     int beep;
-    bool has_default;     // F3 copies the default record's field
+    bool has_default;  // F3 copies the default record's field
     After after;
 };
 
@@ -108,7 +109,7 @@ int default_field_command(int key) {
     }
     const FormField& f = kFormFields[g_current_field];
     if (!f.has_default) return key;  // the field engine refuses it (with its beep flag)
-    copy_field(app().default_record, f.slot);
+    copy_field(default_record(), f.slot);
     return key::kEnter;
 }
 
@@ -147,17 +148,17 @@ class FormCommands {
 public:
     FormCommands() : saved_(field_commands()) {
         FieldCommands& c = field_commands();
-        c.f3 = default_field_command;
-        c.f4 = previous_field_command;
-        c.f5 = zip_form_command;
-        c.f7 = save_command;
+        c.default_field = default_field_command;
+        c.previous_record_field = previous_field_command;
+        c.zip_form = zip_form_command;
+        c.save_record = save_command;
     }
     ~FormCommands() {
         FieldCommands& c = field_commands();
-        c.f3 = saved_.f3;
-        c.f4 = saved_.f4;
-        c.f5 = saved_.f5;
-        c.f7 = saved_.f7;
+        c.default_field = saved_.default_field;
+        c.previous_record_field = saved_.previous_record_field;
+        c.zip_form = saved_.zip_form;
+        c.save_record = saved_.save_record;
         g_current_field = -1;
     }
     FormCommands(const FormCommands&) = delete;
@@ -196,8 +197,7 @@ int edit_field(int number) {
                            f.picture ? kFieldPicture : kFieldText, f.picture);
         if (f.after == After::CheckState) check_state();
         // A phone number without its first digit after the area code is stored as empty.
-        if (f.after == After::Phone &&
-            !(strnlen(text, 7) == 7 && text[6] >= '0' && text[6] <= '9'))
+        if (f.after == After::Phone && !(strnlen(text, 7) == 7 && text[6] >= '0' && text[6] <= '9'))
             text[0] = '\0';
     }
     clear_slot_tail(record, f.slot);
@@ -242,7 +242,6 @@ int next_field(int field, int code) {
         default: return field == kKeyField ? kLastField : field + 1;
     }
 }
-
 
 }  // namespace
 

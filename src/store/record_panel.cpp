@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "shell/app_state.h"
-#include "store/mailing_list.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
 #include "tui/field_input.h"
 #include "tui/screen.h"
 #include "tui/video.h"
@@ -70,10 +70,8 @@ void show_field(const PanelField& f, const uint8_t* record, int foreground) {
     }
     set_cursor(f.row, f.column);
     put_cells(f.width, ' ', foreground, 7);
-    if (f.picture)
-        picture_print(f.picture, foreground, 7, f.format, value);
-    else
-        screen_printf(foreground, 7, f.format, value);
+    if (f.picture) picture_print(f.picture, foreground, 7, f.format, value);
+    else screen_printf(foreground, 7, f.format, value);
 }
 
 }  // namespace

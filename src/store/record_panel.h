@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "store/mailing_list.h"
+#include "core/mailing_list.h"
 
 // The header record (a list holding nothing else) shows as empty fields, never as a contact.
 void show_record_panel();

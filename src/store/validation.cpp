@@ -12,9 +12,9 @@
 #include <array>
 #include <cstring>
 
-#include "shell/app_state.h"
-#include "shell/messages.h"
-#include "store/mailing_list.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_state.h"
 #include "store/record_panel.h"
 #include "tui/field_input.h"
 #include "tui/keys.h"
@@ -160,7 +160,6 @@ int check_zip(int code, bool edited_canadian) {
     char state[3];
     upper_state(record, state);
     if (state[0] == '\0') return code;
-    if (std::strcmp(zip_prefix_state(zip_prefix(zip)), state) != 0)
-        error_box(kMessageZipMismatch);
+    if (std::strcmp(zip_prefix_state(zip_prefix(zip)), state) != 0) error_box(kMessageZipMismatch);
     return code;
 }

@@ -1,3 +1,3 @@
 # Sources of transfer/, relative to src/.
-target_sources(penroster_program PRIVATE
+list(APPEND SOURCES
 )

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kSearchAreaSize = 43;   // the DOS find-first/find-next data area
-constexpr int kSearchNameOffset = 30; // NUL-terminated name of up to 13 characters
+constexpr int kSearchAreaSize = 43;    // the DOS find-first/find-next data area
+constexpr int kSearchNameOffset = 30;  // NUL-terminated name of up to 13 characters
 
 int get_dta(uint16_t& segment, uint16_t& offset);
 int set_dta(uint16_t segment, uint16_t offset);

@@ -165,8 +165,7 @@ void key_ctrl_right(Field& f) {
     if (f.position + 1 >= f.text_length) return;  // no character here or at the next position
     do {
         ++f.position;
-    } while (f.position < f.text_length && f.position < f.length &&
-             f.text[f.position - 1] != ' ');
+    } while (f.position < f.text_length && f.position < f.length && f.text[f.position - 1] != ' ');
 }
 
 void key_ctrl_end(Field& f) {
@@ -271,30 +270,36 @@ int leave(Field& f, int key) {
         refuse(f);
         return 0;
     }
-    if (key == key::kEscape)
-        std::memcpy(f.text, f.undo, static_cast<size_t>(f.length) + 1);
+    if (key == key::kEscape) std::memcpy(f.text, f.undo, static_cast<size_t>(f.length) + 1);
     return key;
 }
 
 bool is_leaving_key(int key) {
     switch (key) {
-        case key::kEnter: case key::kCtrlEnter: case key::kEscape: case key::kUp:
-        case key::kDown: case key::kPgUp: case key::kPgDn: case key::kShiftTab:
-        case key::kCtrlHome:
-            return true;
-        default:
-            return false;
+        case key::kEnter:
+        case key::kCtrlEnter:
+        case key::kEscape:
+        case key::kUp:
+        case key::kDown:
+        case key::kPgUp:
+        case key::kPgDn:
+        case key::kShiftTab:
+        case key::kCtrlHome: return true;
+        default: return false;
     }
 }
 
 // The keys taken at the end position.
 bool taken_at_end(int key) {
     switch (key) {
-        case key::kLeft: case key::kBackspace: case key::kDel: case key::kHome:
-        case key::kCtrlLeft: case key::kCtrlEnd: case key::kPositionReset:
-            return true;
-        default:
-            return is_leaving_key(key);
+        case key::kLeft:
+        case key::kBackspace:
+        case key::kDel:
+        case key::kHome:
+        case key::kCtrlLeft:
+        case key::kCtrlEnd:
+        case key::kPositionReset: return true;
+        default: return is_leaving_key(key);
     }
 }
 
@@ -447,17 +452,28 @@ int yes_no_input(int& value, int beep, int foreground, int background, int extra
             return value;
         }
         switch (key) {
-            case key::kLeft: case key::kRight: case key::kUp: case key::kDown:
-            case key::kHome: case key::kEnd: case key::kPgUp: case key::kPgDn:
-            case key::kCtrlHome: case key::kCtrlEnd: case key::kCtrlPgUp: case key::kCtrlPgDn:
-            case key::kTab: case key::kShiftTab: case key::kCtrlEnter: case key::kEnter:
+            case key::kLeft:
+            case key::kRight:
+            case key::kUp:
+            case key::kDown:
+            case key::kHome:
+            case key::kEnd:
+            case key::kPgUp:
+            case key::kPgDn:
+            case key::kCtrlHome:
+            case key::kCtrlEnd:
+            case key::kCtrlPgUp:
+            case key::kCtrlPgDn:
+            case key::kTab:
+            case key::kShiftTab:
+            case key::kCtrlEnter:
+            case key::kEnter:
                 if (started_blank) {
                     value = 0;
                     return key;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         if ((extra_key != 0 && key == extra_key) || key < 0) return key;
         if (beep) error_beep();

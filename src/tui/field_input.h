@@ -2,10 +2,10 @@
 #pragma once
 
 // Field kinds.
-constexpr int kFieldAny = -1;      // prompt lines, the ad line: codes 1-255
-constexpr int kFieldText = 0;      // plain text fields, memo lines: codes 32-127
-constexpr int kFieldPicture = 1;   // picture fields of the forms
-constexpr int kFieldNumber = 2;    // numbers (number_input)
+constexpr int kFieldAny = -1;     // prompt lines, the ad line: codes 1-255
+constexpr int kFieldText = 0;     // plain text fields, memo lines: codes 32-127
+constexpr int kFieldPicture = 1;  // picture fields of the forms
+constexpr int kFieldNumber = 2;   // numbers (number_input)
 
 int field_input(int length, char* text, int start_empty, int beep, int end_when_full,
                 int upper_case, int extra_key, int kind, const char* picture);
@@ -19,18 +19,21 @@ int yes_no_key();
 
 // The commands the key reader hands function keys to. Each takes the key code and returns the
 // key the engine then sees (0 for a refused key). The record form and the memo editor fill
-// these; a null entry leaves the key unchanged, except f3/f4/f5/f7, which outside a form field
+// these; a null entry leaves the key unchanged, except the four form commands (F3, F4, F5, F7), which outside a form field
 // are refused with a beep.
 using KeyCommand = int (*)(int key);
 struct FieldCommands {
-    KeyCommand help = nullptr;         // F1
-    KeyCommand save = nullptr;         // F2, Alt+S, Alt+W (memo)
-    KeyCommand f3 = nullptr;           // F3, Alt+C
-    KeyCommand f4 = nullptr;           // F4, Alt+P
-    KeyCommand f5 = nullptr;           // F5, Alt+L
-    KeyCommand f7 = nullptr;           // F7
-    KeyCommand quit = nullptr;         // F10, Alt+Q, Alt+X, Escape
-    KeyCommand delete_line = nullptr;  // Alt+D, Ctrl+Y (memo)
-    KeyCommand insert_line = nullptr;  // Alt+I, Ctrl+N (memo)
+    KeyCommand help = nullptr;                   // F1
+    KeyCommand save = nullptr;                   // F2, Alt+S, Alt+W (memo)
+    KeyCommand default_field = nullptr;          // F3, Alt+C: the default record's field
+    KeyCommand previous_record_field = nullptr;  // F4, Alt+P: the previous record's field
+    KeyCommand zip_form = nullptr;               // F5, Alt+L: US / Canadian Zip switch
+    KeyCommand save_record = nullptr;            // F7: save the form
+    KeyCommand quit = nullptr;                   // F10, Alt+Q, Alt+X, Escape
+    KeyCommand delete_line = nullptr;            // Alt+D, Ctrl+Y (line editing)
+    KeyCommand insert_line = nullptr;            // Alt+I, Ctrl+N (line editing)
+    // Set by a caller that edits lines of text (the memo editor): only then are Ctrl+Y,
+    // Ctrl+N, Alt+D and Alt+I commands; elsewhere they are ordinary keys.
+    bool line_editing = false;
 };
 FieldCommands& field_commands();

@@ -20,12 +20,12 @@ constexpr int kScanAltA = 30, kScanAltS = 31, kScanAltD = 32, kScanAltF = 33, kS
               kScanAltH = 35, kScanAltJ = 36, kScanAltK = 37, kScanAltL = 38;
 constexpr int kScanAltZ = 44, kScanAltX = 45, kScanAltC = 46, kScanAltV = 47, kScanAltB = 48,
               kScanAltN = 49, kScanAltM = 50;
-constexpr int kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
-              kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68;
+constexpr int kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanF6 = 64,
+              kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68;
 constexpr int kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
               kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
-constexpr int kScanCtrlLeft = 115, kScanCtrlRight = 116, kScanCtrlEnd = 117,
-              kScanCtrlPgDn = 118, kScanCtrlHome = 119, kScanCtrlPgUp = 132;
+constexpr int kScanCtrlLeft = 115, kScanCtrlRight = 116, kScanCtrlEnd = 117, kScanCtrlPgDn = 118,
+              kScanCtrlHome = 119, kScanCtrlPgUp = 132;
 
 // The same keys as field-input codes (negated scan codes).
 constexpr int kF1 = -kScanF1, kF2 = -kScanF2, kF3 = -kScanF3, kF4 = -kScanF4, kF5 = -kScanF5,

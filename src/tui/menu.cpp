@@ -124,8 +124,8 @@ int menu_bar(int row, int column, const char* const* items, int count, int foreg
     int current = 0;
     int result = -1;
     for (;;) {
-        fill_attribute(item_row, table.first_column[current], item_row,
-                       table.last_column[current], bar_foreground, bar_background);
+        fill_attribute(item_row, table.first_column[current], item_row, table.last_column[current],
+                       bar_foreground, bar_background);
         int code = 0;
         bool extended = read_key(code) == 1;
         if (!extended && code == ' ') {
@@ -134,26 +134,24 @@ int menu_bar(int row, int column, const char* const* items, int count, int foreg
         }
         if (extended) {
             switch (code) {
-            case key::kScanF1:
-                if (hooks.help != nullptr) hooks.help(help);
-                break;
-            case key::kScanF2:
-                if (hooks.test_label != nullptr) hooks.test_label();
-                break;
-            case key::kScanUp: browse(hooks.previous_record, 1); break;
-            case key::kScanPgUp: browse(hooks.previous_record, kPageSteps); break;
-            case key::kScanDown: browse(hooks.next_record, 1); break;
-            case key::kScanPgDn: browse(hooks.next_record, kPageSteps); break;
-            case key::kScanLeft:
-            case key::kScanRight:
-                fill_attribute(item_row, table.first_column[current], item_row,
-                               table.last_column[current], foreground, background);
-                if (code == key::kScanLeft)
-                    current = current == 0 ? count - 1 : current - 1;
-                else
-                    current = current == count - 1 ? 0 : current + 1;
-                break;
-            default: error_beep(); break;
+                case key::kScanF1:
+                    if (hooks.help != nullptr) hooks.help(help);
+                    break;
+                case key::kScanF2:
+                    if (hooks.test_label != nullptr) hooks.test_label();
+                    break;
+                case key::kScanUp: browse(hooks.previous_record, 1); break;
+                case key::kScanPgUp: browse(hooks.previous_record, kPageSteps); break;
+                case key::kScanDown: browse(hooks.next_record, 1); break;
+                case key::kScanPgDn: browse(hooks.next_record, kPageSteps); break;
+                case key::kScanLeft:
+                case key::kScanRight:
+                    fill_attribute(item_row, table.first_column[current], item_row,
+                                   table.last_column[current], foreground, background);
+                    if (code == key::kScanLeft) current = current == 0 ? count - 1 : current - 1;
+                    else current = current == count - 1 ? 0 : current + 1;
+                    break;
+                default: error_beep(); break;
             }
             continue;
         }

@@ -138,8 +138,7 @@ int restore_region(int top, int left, int bottom, int right, const uint8_t* buff
     return 0;
 }
 
-void draw_box(int top, int left, int bottom, int right, int foreground, int background,
-              int style) {
+void draw_box(int top, int left, int bottom, int right, int foreground, int background, int style) {
     const BoxCharacters& box = style == 0 ? kSingleBox : kDoubleBox;
     const int row = current_row();
     const int column = current_column();
@@ -202,10 +201,8 @@ int set_cursor_shape(int hidden, int start, int end) {
 void cursor_off() { set_cursor_shape(1, 0, 0); }
 
 void cursor_on() {
-    if (is_monochrome())
-        set_cursor_shape(0, 11, 12);
-    else
-        set_cursor_shape(0, 6, 7);
+    if (is_monochrome()) set_cursor_shape(0, 11, 12);
+    else set_cursor_shape(0, 6, 7);
 }
 
 int is_monochrome() {

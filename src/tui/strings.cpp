@@ -17,8 +17,8 @@
 #include "tui/video.h"
 
 namespace {
-constexpr int kRingKeys = 15;              // the ring's 16 entries hold at most 15 keystrokes
-constexpr uint8_t kRingStart = 0x1E;       // offset of the ring's first entry from 0040:0000
+constexpr int kRingKeys = 15;         // the ring's 16 entries hold at most 15 keystrokes
+constexpr uint8_t kRingStart = 0x1E;  // offset of the ring's first entry from 0040:0000
 }  // namespace
 
 int is_empty(const char* text) { return text[0] == '\0' ? 1 : 0; }

@@ -43,9 +43,7 @@ constexpr int kTimerClock = 1193180;
 // Characters per row as the cell offset counts them: 40 in a 40-column mode, else 80.
 int row_width() { return state.columns == 40 ? 40 : 80; }
 
-uint32_t page_end() {
-    return static_cast<uint32_t>(state.page_offset) + kRows * row_width() * 2;
-}
+uint32_t page_end() { return static_cast<uint32_t>(state.page_offset) + kRows * row_width() * 2; }
 
 uint16_t segment_from_equipment() {
     uint16_t equipment = machine::peek_word(bda::kEquipment);
@@ -55,11 +53,9 @@ uint16_t segment_from_equipment() {
 // Waits while the status bit is set, disables interrupts, then waits until it is set: the start
 // of a retrace. The caller writes and enables interrupts again.
 void wait_retrace_start(uint16_t status_port, uint8_t bit) {
-    for (int i = 0; i < kRetracePolls && (machine::port_in(status_port) & bit); ++i) {
-    }
+    for (int i = 0; i < kRetracePolls && (machine::port_in(status_port) & bit); ++i) {}
     machine::cpu_cli();
-    for (int i = 0; i < kRetracePolls && !(machine::port_in(status_port) & bit); ++i) {
-    }
+    for (int i = 0; i < kRetracePolls && !(machine::port_in(status_port) & bit); ++i) {}
 }
 
 bool single_writes_wait() { return state.mode != 7 && state.snow_free == 0; }
@@ -290,10 +286,8 @@ static void copy_cells(int count, uint16_t offset, uint8_t* buffer, bool to_scre
     uint32_t address = machine::linear(segment, offset);
     auto move_block = [&](int cells) {
         const size_t bytes = static_cast<size_t>(cells) * 2;
-        if (to_screen)
-            machine::write_block(address, buffer, bytes);
-        else
-            machine::read_block(address, buffer, bytes);
+        if (to_screen) machine::write_block(address, buffer, bytes);
+        else machine::read_block(address, buffer, bytes);
     };
     if (segment == kMonoSegment) {
         move_block(count);
@@ -315,10 +309,8 @@ static void copy_cells(int count, uint16_t offset, uint8_t* buffer, bool to_scre
             int cells = remaining < kCellsPerHorizontalRun ? remaining : kCellsPerHorizontalRun;
             for (int i = 0; i < cells * 2; ++i) {
                 wait_retrace_start(status, kHorizontalRetrace);
-                if (to_screen)
-                    machine::poke_byte(address + i, buffer[i]);
-                else
-                    buffer[i] = machine::peek_byte(address + i);
+                if (to_screen) machine::poke_byte(address + i, buffer[i]);
+                else buffer[i] = machine::peek_byte(address + i);
                 machine::cpu_sti();
             }
             address += cells * 2;

@@ -5,13 +5,13 @@
 
 struct VideoState {
     uint8_t mode = 0;
-    uint8_t snow_free = 0;       // 1 = single-cell writes need no retrace wait
+    uint8_t snow_free = 0;  // 1 = single-cell writes need no retrace wait
     uint8_t page = 0;
-    uint16_t segment = 0;        // B000h or B800h
+    uint16_t segment = 0;  // B000h or B800h
     uint16_t page_offset = 0;
-    uint16_t cell_offset = 0;    // byte offset of the cursor's cell in video memory
-    uint16_t crtc_port = 0;      // index port; data +1, status +6
-    uint16_t cursor = 0;         // row high byte, column low byte
+    uint16_t cell_offset = 0;  // byte offset of the cursor's cell in video memory
+    uint16_t crtc_port = 0;    // index port; data +1, status +6
+    uint16_t cursor = 0;       // row high byte, column low byte
     uint16_t columns = 0;
 };
 
@@ -44,8 +44,8 @@ void get_screen_cells(int count, uint16_t offset, uint8_t* destination);
 // The register block of call_interrupt: twelve 16-bit words in this order; each 8-bit register
 // in the low byte of its own word.
 struct RegisterBlock {
-    uint16_t ds = 0, es = 0, si = 0, di = 0, ah = 0, al = 0, bh = 0, bl = 0, ch = 0, cl = 0,
-             dh = 0, dl = 0;
+    uint16_t ds = 0, es = 0, si = 0, di = 0, ah = 0, al = 0, bh = 0, bl = 0, ch = 0, cl = 0, dh = 0,
+             dl = 0;
 };
 int call_interrupt(int number, const RegisterBlock& in, RegisterBlock& out);
 void copy_bytes(int count, const void* source, void* destination);

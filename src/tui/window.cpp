@@ -65,8 +65,7 @@ void release(Window* window) {
 }
 
 // The title on a border row, centred, cut to the window's width so it never leaves the window.
-void draw_title(const Window* window, int row, const char* title, int foreground,
-                int background) {
+void draw_title(const Window* window, int row, const char* title, int foreground, int background) {
     if (title == nullptr || title[0] == '\0') return;
     char text[256];
     const size_t room = std::min<size_t>(window->outer_width, sizeof text - 1);
@@ -83,8 +82,8 @@ void draw_title(const Window* window, int row, const char* title, int foreground
 Window* window_open(int top, int left, int rows, int columns, int text_foreground,
                     int text_background, int border_style, int border_foreground,
                     int border_background, const char* top_title, int top_title_foreground,
-                    int top_title_background, const char* bottom_title,
-                    int bottom_title_foreground, int bottom_title_background) {
+                    int top_title_background, const char* bottom_title, int bottom_title_foreground,
+                    int bottom_title_background) {
     int cursor_row, cursor_column;
     remember_cursor(cursor_row, cursor_column);
 
@@ -95,8 +94,8 @@ Window* window_open(int top, int left, int rows, int columns, int text_foregroun
     if (rows < 0 || columns < 0 || outer_height < 1 || outer_width < 1) return nullptr;
 
     Window* window = static_cast<Window*>(heap_alloc(sizeof(Window)));
-    uint8_t* saved = static_cast<uint8_t*>(
-        heap_alloc(static_cast<size_t>(outer_height) * outer_width * 2));
+    uint8_t* saved =
+        static_cast<uint8_t*>(heap_alloc(static_cast<size_t>(outer_height) * outer_width * 2));
     if (window == nullptr || saved == nullptr) {
         heap_free(window);
         heap_free(saved);
@@ -126,8 +125,7 @@ Window* window_open(int top, int left, int rows, int columns, int text_foregroun
         draw_box(top, left, bottom, right, border_foreground, border_background,
                  border_style == 1 ? 0 : 1);
         draw_title(window, top, top_title, top_title_foreground, top_title_background);
-        draw_title(window, bottom, bottom_title, bottom_title_foreground,
-                   bottom_title_background);
+        draw_title(window, bottom, bottom_title, bottom_title_foreground, bottom_title_background);
     }
     set_cursor(cursor_row, cursor_column);
     return window;
@@ -138,7 +136,8 @@ int window_close(Window* window) {
 
     // One temporary buffer, as large as the largest window that is swapped, taken up front.
     size_t largest = 0;
-    for (Window* w = window; w != nullptr; w = w->newer) largest = std::max(largest, image_bytes(w));
+    for (Window* w = window; w != nullptr; w = w->newer)
+        largest = std::max(largest, image_bytes(w));
     uint8_t* temporary = static_cast<uint8_t*>(heap_alloc(largest));
     if (temporary == nullptr) return -1;
 

@@ -6,7 +6,7 @@ struct Window {
     int16_t top = 0, left = 0;
     int16_t outer_height = 0, outer_width = 0;
     int16_t text_foreground = 0, text_background = 0;
-    int16_t border_style = 0;        // 0 none, 1 single, 2 double
+    int16_t border_style = 0;  // 0 none, 1 single, 2 double
     int16_t cursor_row = 0, cursor_column = 0;
     int16_t row_limit = 0, column_limit = 0;
     uint8_t* saved_background = nullptr;
@@ -17,8 +17,8 @@ struct Window {
 Window* window_open(int top, int left, int rows, int columns, int text_foreground,
                     int text_background, int border_style, int border_foreground,
                     int border_background, const char* top_title, int top_title_foreground,
-                    int top_title_background, const char* bottom_title,
-                    int bottom_title_foreground, int bottom_title_background);
+                    int top_title_background, const char* bottom_title, int bottom_title_foreground,
+                    int bottom_title_background);
 int window_close(Window* window);
 int window_goto(int row, int column);
 int window_puts(Window* window, const char* text);

@@ -22,9 +22,9 @@ TEST(Colours, RicherPalettesGetTheVgaShades) {
         int direct;
     };
     constexpr Case kCases[] = {
-        {0, 16, 0x000000},   {1, 19, 0x0000AA},   {4, 124, 0xAA0000},  {6, 130, 0xAA5500},
-        {7, 248, 0xAAAAAA},  {8, 240, 0x555555},  {9, 63, 0x5555FF},   {14, 227, 0xFFFF55},
-        {15, 231, 0xFFFFFF},
+        {0, 16, 0x000000},  {1, 19, 0x0000AA},   {4, 124, 0xAA0000},
+        {6, 130, 0xAA5500}, {7, 248, 0xAAAAAA},  {8, 240, 0x555555},
+        {9, 63, 0x5555FF},  {14, 227, 0xFFFF55}, {15, 231, 0xFFFFFF},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(terminal_colour(c.cga, Palette::Xterm256), c.xterm256) << c.cga;
@@ -53,11 +53,11 @@ TEST(Colours, MonochromeAttributes) {
         {0x09, true, true, false, false, false},    // bright underline
         {0x70, false, false, true, false, false},   // reverse
         {0x78, true, false, true, false, false},
-        {0x00, false, false, false, false, true},   // non-display
+        {0x00, false, false, false, false, true},  // non-display
         {0x08, false, false, false, false, true},
-        {0x87, false, false, false, true, false},   // blinking
+        {0x87, false, false, false, true, false},  // blinking
         {0xF0, false, false, true, true, false},
-        {0x1F, true, false, false, false, false},   // other backgrounds: not reverse
+        {0x1F, true, false, false, false, false},  // other backgrounds: not reverse
     };
     for (const LookCase& c : kCases) {
         const CellLook look = mono_look(c.attribute);

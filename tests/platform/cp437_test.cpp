@@ -30,10 +30,10 @@ TEST(Cp437, KnownGlyphs) {
         char32_t glyph;
     };
     constexpr Case kCases[] = {
-        {0x01, U'☺'}, {0x0F, U'☼'}, {0x10, U'►'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'},
-        {0x1B, U'←'}, {0x1F, U'▼'}, {0x41, U'A'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},
-        {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'}, {0xBB, U'╗'}, {0xC4, U'─'}, {0xC9, U'╔'},
-        {0xCD, U'═'}, {0xDA, U'┌'}, {0xDB, U'█'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xFB, U'√'},
+        {0x01, U'☺'}, {0x0F, U'☼'},      {0x10, U'►'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'},
+        {0x1B, U'←'}, {0x1F, U'▼'},      {0x41, U'A'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},
+        {0xB0, U'░'}, {0xB3, U'│'},      {0xBA, U'║'}, {0xBB, U'╗'}, {0xC4, U'─'}, {0xC9, U'╔'},
+        {0xCD, U'═'}, {0xDA, U'┌'},      {0xDB, U'█'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xFB, U'√'},
         {0xFE, U'■'}, {0xFF, U'\u00A0'},
     };
     for (const Case& c : kCases) EXPECT_EQ(cp437_to_unicode(c.code), c.glyph) << int(c.code);

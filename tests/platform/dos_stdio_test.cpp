@@ -1,14 +1,16 @@
 // Standard-library streams on DOS names: DOS text mode both ways, names, and the replacement
 // writer that never leaves a half-written file.
+#include "platform/dos_stdio.h"
+
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <errno.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <set>
 #include <string>
 
-#include "platform/dos_stdio.h"
 #include "platform/host_files.h"
 #include "support/machine_fixture.h"
 
@@ -61,7 +63,9 @@ TEST_F(DosStdio, TextModeReadsDosLineEnds) {
         {"lone\rCR", "lone\rCR"},
         {"\r\r\n", "\r\n"},
         {"ends in CR\r", "ends in CR\r"},
-        {"data\x1A" "after the end\r\n", "data"},
+        {"data\x1A"
+         "after the end\r\n",
+         "data"},
         {"\x1A", ""},
         {std::string("nul\0byte", 8), std::string("nul\0byte", 8)},
         {before_boundary + "\r\nnext", before_boundary + "\nnext"},
@@ -106,7 +110,9 @@ TEST_F(DosStdio, PositionsCountLinesAsTheProgramSeesThem) {
     std::fputs("first\nsecond\n", f);
     EXPECT_EQ(std::ftell(f), 13);
     std::fclose(f);
-    write_file("LIST.TXT", read_file("LIST.TXT") + "\x1A" "tail\r\n");
+    write_file("LIST.TXT", read_file("LIST.TXT") +
+                               "\x1A"
+                               "tail\r\n");
 
     f = dos::dos_fopen("list.txt", "r");
     ASSERT_NE(f, nullptr);
@@ -156,12 +162,9 @@ TEST_F(DosStdio, NamesDosWouldRefuse) {
         int error;
     };
     constexpr Case kCases[] = {
-        {"../OUT.TXT", "w", ENOENT},
-        {"SUB/OUT.TXT", "w", ENOENT},
-        {"TOOLONGNAME.TXT", "w", ENOENT},
-        {"MISSING.TXT", "r", ENOENT},
-        {"ARCHIVE", "r", EACCES},
-        {"OK.TXT", "q", EINVAL},
+        {"../OUT.TXT", "w", ENOENT},      {"SUB/OUT.TXT", "w", ENOENT},
+        {"TOOLONGNAME.TXT", "w", ENOENT}, {"MISSING.TXT", "r", ENOENT},
+        {"ARCHIVE", "r", EACCES},         {"OK.TXT", "q", EINVAL},
         {"OK.TXT", "rw", EINVAL},
     };
     for (const Case& c : kCases) {

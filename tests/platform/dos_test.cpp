@@ -1,6 +1,7 @@
 // DOS names and the DOS services of INT 21h: which names exist, the directory search and its
 // search area, console input, drives and directories, delete.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <time.h>
 #include <utime.h>
@@ -77,14 +78,14 @@ TEST(DosNames, PlainNamesOnly) {
     constexpr Case kCases[] = {
         {"A", true},
         {"CLIENTS.PRX", true},
-        {"ABCDEFGH.ABC", true},     // exactly 8.3
+        {"ABCDEFGH.ABC", true},  // exactly 8.3
         {"abcdefgh.abc", true},
-        {"ABCDEFGHI.ABC", false},   // 9.3
-        {"ABCDEFGH.ABCD", false},   // 8.4
+        {"ABCDEFGHI.ABC", false},  // 9.3
+        {"ABCDEFGH.ABCD", false},  // 8.4
         {"C:\\X.PRX", true},
         {"c:X.PRX", true},
         {"\\X.PRX", true},
-        {"X.PRX   ", true},         // the record manager's blank terminator
+        {"X.PRX   ", true},  // the record manager's blank terminator
         {"$&'()-@^.`{}", true},
         {"!#%_~.A1", true},
         {"D:\\X.PRX", false},       // no other drive
@@ -99,7 +100,7 @@ TEST(DosNames, PlainNamesOnly) {
         {" A", false},
         {"A\x01", false},
         {"A\x7F", false},
-        {"\x8E.PRX", false},        // CP437 letters have no one host spelling
+        {"\x8E.PRX", false},  // CP437 letters have no one host spelling
         {"A.", false},
         {".PRX", false},
         {"A.B.C", false},
@@ -157,14 +158,14 @@ TEST_F(Dos, SearchMatchesDosPatternsOnPlainNamesOnly) {
         {"C:\\*.PRX", 0x00, {"A.PRX", "B.PRX", "OFFICE.PRX"}},
         {"*.PRX", 0x10, {"A.PRX", "B.PRX", "OFFICE.PRX", "SUB.PRX"}},
         {"A?.TXT", 0x00, {"A.TXT", "AB.TXT"}},  // "?" matches the blank after a short name
-        {"*", 0x00, {"README"}},                 // no extension
+        {"*", 0x00, {"README"}},                // no extension
         {"*.*", 0x00, {"A.PRX", "A.TXT", "AB.TXT", "B.PRX", "OFFICE.PRX", "README"}},
         {"OFFICE.PRX", 0x00, {"OFFICE.PRX"}},
-        {"O*X.PRX", 0x00, {"OFFICE.PRX"}},       // DOS ignores what follows a "*"
-        {"*.PRX", 0x08, {"error 18"}},           // the volume label alone: there is none
+        {"O*X.PRX", 0x00, {"OFFICE.PRX"}},  // DOS ignores what follows a "*"
+        {"*.PRX", 0x08, {"error 18"}},      // the volume label alone: there is none
         {"*.XYZ", 0x00, {"error 18"}},
         {"NONE.PRX", 0x00, {"error 2"}},
-        {"SUB.PRX", 0x27, {"error 2"}},          // a directory is not a file
+        {"SUB.PRX", 0x27, {"error 2"}},  // a directory is not a file
         {"SUB.PRX\\*.*", 0x10, {"error 3"}},
         {"..\\*.*", 0x00, {"error 3"}},
         {"D:*.*", 0x00, {"error 3"}},
@@ -196,7 +197,7 @@ TEST_F(Dos, SearchAreaLayout) {
     machine::write_block(machine::linear(kDtaSegment, 43), "\xEE", 1);
     ASSERT_FALSE(call(0x4E, "DATA.TXT", 0x27).carry);
     const std::vector<uint8_t> area = dta();
-    EXPECT_EQ(area[21], 0x20);                                   // archive
+    EXPECT_EQ(area[21], 0x20);                                    // archive
     EXPECT_EQ(area[22] | area[23] << 8, 14 << 11 | 30 << 5 | 5);  // 14:30:10
     EXPECT_EQ(area[24] | area[25] << 8, 44 << 9 | 3 << 5 | 5);    // 5 March 2024
     EXPECT_EQ(area[26] | area[27] << 8 | area[28] << 16 | area[29] << 24, 5);
@@ -300,9 +301,7 @@ TEST_F(Dos, DeleteTakesTheStoreSideFilesAlong) {
     constexpr Case kCases[] = {
         {"CLIENTS.PRX", 2},  // gone already
         {"LOCKED.PRX", 5},   // read-only: kept, with its journal
-        {"ARCHIVE", 5},
-        {"..\\CLIENTS.NTE", 3},
-        {"*.NTE", 3},
+        {"ARCHIVE", 5},     {"..\\CLIENTS.NTE", 3}, {"*.NTE", 3},
     };
     for (const Case& c : kCases) {
         const Regs r = call(0x41, c.name);

@@ -3,6 +3,7 @@
 #include "platform/keyed_store.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -24,12 +25,12 @@ using keyed::Get;
 using keyed::KeyedFile;
 
 // 8-byte records, one 4-byte key at position 1 with duplicates, modifiable.
-constexpr uint8_t kSpec[32] = {8, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               1, 0, 4, 0, 3, 0};
+constexpr uint8_t kSpec[32] = {8, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 3, 0};
 
 std::vector<uint8_t> record_of(uint32_t key, uint32_t payload = 0) {
     std::vector<uint8_t> r(8);
-    for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(key >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        r[static_cast<size_t>(i)] = static_cast<uint8_t>(key >> (24 - 8 * i));
     std::memcpy(r.data() + 4, &payload, 4);
     return r;
 }
@@ -58,7 +59,8 @@ protected:
     std::unique_ptr<KeyedFile> make(int records = 0) {
         EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false), keyed::kOk);
         std::unique_ptr<KeyedFile> f = open_file();
-        for (int i = 0; i < records; ++i) EXPECT_EQ(insert(*f, static_cast<uint32_t>(i)), keyed::kOk);
+        for (int i = 0; i < records; ++i)
+            EXPECT_EQ(insert(*f, static_cast<uint32_t>(i)), keyed::kOk);
         return f;
     }
     std::unique_ptr<KeyedFile> open_file(int expect = keyed::kOk, bool read_only = false) {
@@ -109,8 +111,8 @@ TEST_F(KeyedStoreTest, AFileThatIsNotOursAnswers30AndIsLeftAlone) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(sqlite_other.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr,
-                               nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr,
+                               nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     }
@@ -237,8 +239,8 @@ TEST_F(KeyedStoreTest, ACommitThatFailsLeavesNothingOfTheChange) {
         bool disk_full;
         int status;
     };
-    for (const Case& c : {Case{"disk full", true, keyed::kDiskFull},
-                          Case{"I/O error", false, keyed::kIoError}}) {
+    for (const Case& c :
+         {Case{"disk full", true, keyed::kDiskFull}, Case{"I/O error", false, keyed::kIoError}}) {
         SCOPED_TRACE(c.what);
         keyed::keyed_store_fail_writes(0, c.disk_full);
         EXPECT_EQ(insert(*f, 100), c.status);

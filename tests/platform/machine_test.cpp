@@ -1,12 +1,13 @@
 // The emulated PC's core: the BIOS data area at start, the keyboard ring, the BIOS video and
 // keyboard services, the tick counter and the scripted front end.
+#include "platform/machine.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/bda.h"
 #include "platform/host.h"
 #include "platform/interrupts.h"
 #include "platform/keyring.h"
-#include "platform/machine.h"
 #include "platform/scripted_host.h"
 #include "support/machine_fixture.h"
 
@@ -80,7 +81,8 @@ TEST_F(Machine, RingWithNonsenseHeadStaysInsideItsBytes) {
 
 TEST_F(Machine, ScrollClampsTheRightEdgeAndFillsWithTheAttribute) {
     for (int row = 0; row < 3; ++row)
-        poke_word(kColourVideo + static_cast<uint32_t>(row * 160), static_cast<uint16_t>(0x0700 | ('A' + row)));
+        poke_word(kColourVideo + static_cast<uint32_t>(row * 160),
+                  static_cast<uint16_t>(0x0700 | ('A' + row)));
     // Right edge 80 (the column count) means the last column.
     int10(0x06, 1, 0x1E00, 0x0000, 0x0250);
     EXPECT_EQ(cell(0, 0), 0x0700 | 'B');
@@ -193,7 +195,8 @@ TEST_F(Machine, TheScriptedScreenReadsBackAsUtf8AndAttributes) {
     // the root sign and the house.
     const uint8_t codes[] = {0xDA, 0xC4, 0xBF, 0x82, 0x01, 0x00, 0x18, 0xFB, 0x7F, 'A'};
     for (size_t i = 0; i < sizeof codes; ++i)
-        poke_word(kColourVideo + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(codes[i] | 0x1F00));
+        poke_word(kColourVideo + 2 * static_cast<uint32_t>(i),
+                  static_cast<uint16_t>(codes[i] | 0x1F00));
     EXPECT_EQ(host.screen_text(0), "┌─┐é☺ ↑√⌂A" + std::string(70, ' '));
     EXPECT_EQ(host.screen_attribute(0, 9), 0x1F);
     EXPECT_EQ(host.screen_attribute(0, 10), 0x07);

@@ -1,8 +1,11 @@
 // The printer ports: bytes to a spool file or a print command, the status byte for every way
 // the target can fail, and INT 17h at its edges.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
 #include <errno.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +14,6 @@
 
 #include "platform/host_files.h"
 #include "platform/interrupts.h"
-#include "platform/printer.h"
 #include "support/machine_fixture.h"
 
 using namespace machine;
@@ -127,8 +129,8 @@ TEST_F(Printer, AFullDiskIsOutOfPaperAndKeepsTheBytes) {
         int error;
         uint8_t status;
     };
-    constexpr Case kCases[] = {{ENOSPC, kPrinterOutOfPaper}, {EDQUOT, kPrinterOutOfPaper},
-                               {EIO, kPrinterIoError}};
+    constexpr Case kCases[] = {
+        {ENOSPC, kPrinterOutOfPaper}, {EDQUOT, kPrinterOutOfPaper}, {EIO, kPrinterIoError}};
     for (const Case& c : kCases) {
         unlink(path_of("LPT1.PRN").c_str());
         printer_configure("");

@@ -1,6 +1,9 @@
 // The configuration file PRX.CFG: its layout, the reader's tolerance and refusals, the writer,
 // the built-in settings and the re-read through a copy.
+#include "settings/config.h"
+
 #include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <errno.h>
 
@@ -8,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "core/colours.h"
+#include "core/default_record.h"
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/printer_options.h"
+#include "core/program_state.h"
 #include "platform/host_files.h"
-#include "settings/colours.h"
-#include "settings/config.h"
-#include "settings/label_format.h"
-#include "settings/printer_options.h"
-#include "settings/snapshot_host.h"
-#include "shell/app_state.h"
-#include "store/mailing_list.h"
 #include "support/machine_fixture.h"
+#include "support/snapshot_host.h"
 #include "tui/heap.h"
 #include "tui/video.h"
 #include "tui/window.h"
@@ -24,7 +27,7 @@
 namespace {
 
 // The text fields of lines 1-12, in file order.
-const FieldSlot kTextSlots[12] = {kCompany, kAddress1, kAddress2, kCity,  kState, kZip,
+const FieldSlot kTextSlots[12] = {kCompany, kAddress1, kAddress2, kCity,   kState, kZip,
                                   kKey,     kLast,     kFirst,    kPhone1, kExt,   kNotes};
 
 // All settings the file holds, as plain values to compare.
@@ -44,21 +47,21 @@ std::ostream& operator<<(std::ostream& out, const Stored& s) {
 
 Stored stored_now() {
     Stored s;
-    for (FieldSlot slot : kTextSlots) s.texts.emplace_back(field_text(app().default_record, slot));
+    for (FieldSlot slot : kTextSlots) s.texts.emplace_back(field_text(default_record(), slot));
     const LabelFormat& f = label_format();
     for (int flag : f.field_flags) s.numbers.push_back(flag);
     const ColourScheme& c = colours();
     const PrinterOptions& p = printer_options();
-    for (int n : {f.labels_across, f.lines_per_label, f.width_code, c.menu_foreground,
-                  c.menu_background, c.screen_foreground, c.screen_background, c.field_names,
-                  c.box_borders, c.setting_prompts, c.settings, c.memo_background, p.epson,
-                  p.memo_heading})
+    for (int n :
+         {f.labels_across, f.lines_per_label, f.width_code, c.menu_foreground, c.menu_background,
+          c.screen_foreground, c.screen_background, c.field_names, c.box_borders, c.setting_prompts,
+          c.settings, c.memo_background, p.epson, p.memo_heading})
         s.numbers.push_back(n);
     return s;
 }
 
 void store(const Stored& s) {
-    uint8_t* record = app().default_record;
+    uint8_t* record = default_record();
     for (int i = 0; i < 12; ++i) {
         std::memset(record + kTextSlots[i].offset, 0, static_cast<size_t>(kTextSlots[i].size));
         std::strncpy(field_text(record, kTextSlots[i]), s.texts[static_cast<size_t>(i)].c_str(),
@@ -66,13 +69,20 @@ void store(const Stored& s) {
     }
     LabelFormat& f = label_format();
     for (int i = 0; i < 10; ++i) f.field_flags[i] = s.numbers[static_cast<size_t>(i)];
-    int* const targets[] = {&f.labels_across,          &f.lines_per_label,
-                            &f.width_code,             &colours().menu_foreground,
-                            &colours().menu_background, &colours().screen_foreground,
-                            &colours().screen_background, &colours().field_names,
-                            &colours().box_borders,    &colours().setting_prompts,
-                            &colours().settings,       &colours().memo_background,
-                            &printer_options().epson,  &printer_options().memo_heading};
+    int* const targets[] = {&f.labels_across,
+                            &f.lines_per_label,
+                            &f.width_code,
+                            &colours().menu_foreground,
+                            &colours().menu_background,
+                            &colours().screen_foreground,
+                            &colours().screen_background,
+                            &colours().field_names,
+                            &colours().box_borders,
+                            &colours().setting_prompts,
+                            &colours().settings,
+                            &colours().memo_background,
+                            &printer_options().epson,
+                            &printer_options().memo_heading};
     for (int i = 0; i < 14; ++i) *targets[i] = s.numbers[static_cast<size_t>(10 + i)];
 }
 
@@ -84,8 +94,8 @@ const Stored kSample = {
 };
 // The same sample as other values in memory would be before a read.
 const Stored kOther = {
-    {"Other Co", "1 Main", "Floor 2", "Reno", "NV", "89501", "OTHER", "Lee", "Al",
-     "(775) 555-0199", "9", "Ops"},
+    {"Other Co", "1 Main", "Floor 2", "Reno", "NV", "89501", "OTHER", "Lee", "Al", "(775) 555-0199",
+     "9", "Ops"},
     {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 3, 2, 15, 2, 7, 3, 12, 13, 4, 8, 6, 1, 1},
 };
 
@@ -121,7 +131,7 @@ protected:
     void SetUp() override {
         MachineFixture::SetUp();
         machine::machine_set_host(&snapshots);
-        app_reset();
+        program_state_reset();
         colours_reset();
         label_format_reset();
         printer_options_reset();
@@ -207,14 +217,14 @@ TEST_F(ConfigTest, LongAndShortTextLines) {
     store(kOther);
     texts[0] = c30 + "DDDDDDDDD" + "ZZZZZZ";
     EXPECT_EQ(read(text_lines(texts) + number_lines(kSample.numbers)), 0);
-    EXPECT_STREQ(field_text(app().default_record, kCompany), c30.c_str());
-    EXPECT_STREQ(field_text(app().default_record, kAddress1), "ZZZZZZ");
+    EXPECT_STREQ(field_text(default_record(), kCompany), c30.c_str());
+    EXPECT_STREQ(field_text(default_record(), kAddress1), "ZZZZZZ");
 
     // An empty line gives an empty field.
     texts = kSample.texts;
     texts[3] = "";
     EXPECT_EQ(read(text_lines(texts) + number_lines(kSample.numbers)), 1);
-    EXPECT_STREQ(field_text(app().default_record, kCity), "");
+    EXPECT_STREQ(field_text(default_record(), kCity), "");
 }
 
 TEST_F(ConfigTest, DamagedFilesFail) {
@@ -236,9 +246,9 @@ TEST_F(ConfigTest, DamagedFilesFail) {
         {"11 text lines", text_lines(eleven) + number_lines(kSample.numbers)},
         {"a word among the numbers", word},
         {"the last group short", short_group},
-        {"a flag beyond 16 bits", text_lines(kSample.texts) +
-                                      number_lines({70000, 0, 0, 1, 1, 1, 1, 0, 0, 1, 2, 6, 3, 1,
-                                                    4, 14, 1, 11, 9, 5, 6, 2, 2, 2})},
+        {"a flag beyond 16 bits",
+         text_lines(kSample.texts) + number_lines({70000, 0, 0, 1,  1, 1,  1, 0, 0, 1, 2, 6,
+                                                   3,     1, 4, 14, 1, 11, 9, 5, 6, 2, 2, 2})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +329,7 @@ TEST_F(ConfigTest, BuiltInSettingsWrittenAsTheFile) {
         "3 2 1\r\n"
         "1 1\r\n";
     EXPECT_EQ(read_file("PRX.CFG"), expected);
-    EXPECT_STREQ(field_text(app().default_record, kPhone2), "");
+    EXPECT_STREQ(field_text(default_record(), kPhone2), "");
 
     // A failed read followed by the built-in settings leaves nothing of the file behind.
     store(kOther);
@@ -333,9 +343,10 @@ TEST_F(ConfigTest, WhatTheWriterWritesAlwaysReadsBack) {
     // Every text at its slot's full length (Notes holds 40 but the file keeps 15) and every
     // number at an edge of its range.
     Stored edge;
-    for (FieldSlot slot : kTextSlots) edge.texts.emplace_back(static_cast<size_t>(slot.size - 1), 'W');
-    edge.numbers = {-32768, 32767, 0, 1, 0, 1, 0, 1, 0, 1, 1, 7, 4, 31, 7,
-                    0,      7,     31, 16, 31, 0, 7, 0, 2};
+    for (FieldSlot slot : kTextSlots)
+        edge.texts.emplace_back(static_cast<size_t>(slot.size - 1), 'W');
+    edge.numbers = {-32768, 32767, 0, 1, 0, 1,  0,  1,  0, 1, 1, 7,
+                    4,      31,    7, 0, 7, 31, 16, 31, 0, 7, 0, 2};
     store(edge);
     ASSERT_TRUE(run([] { config_write(); }));
     store(kOther);

@@ -1,5 +1,4 @@
 # Tests of settings/, relative to tests/.
 list(APPEND TESTS_settings
   settings/config_test.cpp
-  settings/help_test.cpp
 )

@@ -1,19 +1,22 @@
 // Start-up, the main screen and the main menu loop, run on the scripted front end.
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "core/colours.h"
+#include "core/default_record.h"
+#include "core/label_format.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
 #include "platform/machine.h"
-#include "settings/colours.h"
+#include "platform/record_manager.h"
 #include "settings/config.h"
-#include "settings/label_format.h"
-#include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "shell/program.h"
 #include "store/list_builder.h"
-#include "store/record_manager.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 #include "tui/video.h"
@@ -28,8 +31,8 @@ TEST_F(StartUp, DrawsTheStatusPanelCellForCell) {
     start_program();
     const std::string top = "\xDA" + repeat(24, '\xC4') + "\xC2" + repeat(12, '\xC4') + "\xC2" +
                             repeat(15, '\xC4') + "\xC2" + repeat(22, '\xC4') + "\xBF";
-    const std::string bottom = "\xC0" + repeat(24, '\xC4') + "\xC1" + repeat(12, '\xC4') +
-                               "\xC1" + repeat(15, '\xC4') + "\xC1" + repeat(22, '\xC4') + "\xD9";
+    const std::string bottom = "\xC0" + repeat(24, '\xC4') + "\xC1" + repeat(12, '\xC4') + "\xC1" +
+                               repeat(15, '\xC4') + "\xC1" + repeat(22, '\xC4') + "\xD9";
     EXPECT_EQ(text_at(0, 1, 78), top);
     EXPECT_EQ(text_at(3, 1, 78), bottom);
     EXPECT_EQ(text_at(1, 1, 78),
@@ -41,21 +44,19 @@ TEST_F(StartUp, DrawsTheStatusPanelCellForCell) {
     EXPECT_EQ(text_at(0, 0, 1), " ");
     EXPECT_EQ(text_at(0, 79, 1), " ");
 
-    struct Cell { int row, column; uint8_t attribute; const char* what; };
-    const Cell cells[] = {
-        {0, 1, 0x07, "border in Box Borders"},
-        {1, 3, 0x03, "caption in Setting Prompts"},
-        {1, 16, 0x02, "RAWMODE in Settings"},
-        {1, 36, 0x02, "ACROSS value"},
-        {1, 49, 0x02, "WIDTH value"},
-        {2, 36, 0x02, "LINES value"},
-        {1, 56, 0x0F, "F1 in bright white"},
-        {1, 60, 0x07, "- Help in grey"},
-        {1, 67, 0x0F, "Esc in bright white"},
-        {2, 60, 0x07, "- show test label in grey"},
+    struct Cell {
+        int row, column;
+        uint8_t attribute;
+        const char* what;
     };
-    for (const Cell& c : cells)
-        EXPECT_EQ(attr_at(c.row, c.column), c.attribute) << c.what;
+    const Cell cells[] = {
+        {0, 1, 0x07, "border in Box Borders"}, {1, 3, 0x03, "caption in Setting Prompts"},
+        {1, 16, 0x02, "RAWMODE in Settings"},  {1, 36, 0x02, "ACROSS value"},
+        {1, 49, 0x02, "WIDTH value"},          {2, 36, 0x02, "LINES value"},
+        {1, 56, 0x0F, "F1 in bright white"},   {1, 60, 0x07, "- Help in grey"},
+        {1, 67, 0x0F, "Esc in bright white"},  {2, 60, 0x07, "- show test label in grey"},
+    };
+    for (const Cell& c : cells) EXPECT_EQ(attr_at(c.row, c.column), c.attribute) << c.what;
 }
 
 // Every cell of the status panel and of the record panel's frame and captions in its colour,
@@ -82,14 +83,14 @@ TEST_F(StartUp, MainScreenColoursCellForCell) {
         if (column == 1 || column == 26 || column == 39 || column == 55 || column == 78)
             return lines;
         if (column >= 56) {  // the key hints
-            const bool key = row == 1 ? column <= 59 || (column >= 67 && column <= 70)
-                                      : column <= 59;
+            const bool key =
+                row == 1 ? column <= 59 || (column >= 67 && column <= 70) : column <= 59;
             return key ? white : grey;
         }
         if (row == 1 && column >= 16 && column <= 23) return values;  // CURRENT FILE
-        if (column == 36) return values;                               // ACROSS, LINES
-        if (row == 1 && column >= 49 && column <= 53) return values;   // WIDTH
-        if (row == 2 && column == 37) return values;                   // the blank after LINES
+        if (column == 36) return values;                              // ACROSS, LINES
+        if (row == 1 && column >= 49 && column <= 53) return values;  // WIDTH
+        if (row == 2 && column == 37) return values;                  // the blank after LINES
         return prompts;  // captions, and the SEARCH INDEX and RECORDS slots left empty
     };
     for (int row = 0; row <= 3; ++row)
@@ -111,18 +112,20 @@ TEST_F(StartUp, MainScreenColoursCellForCell) {
         }
     }
     // The caption words of rows 8-17 (their colons included) in Field Names on black.
-    struct Caption { int row, column; const char* text; };
+    struct Caption {
+        int row, column;
+        const char* text;
+    };
     const Caption captions[] = {
-        {8, 21, "Last:"},      {8, 45, "First:"},    {9, 18, "Company:"}, {10, 17, "Address1:"},
-        {11, 17, "Address2:"}, {12, 21, "City:"},    {13, 20, "State:"},  {13, 31, "Zip:"},
-        {14, 17, "Phone #1:"}, {14, 42, "Ext:"},     {15, 17, "Phone #2:"},
-        {16, 20, "Notes:"},    {17, 22, "Key:"},
+        {8, 21, "Last:"},      {8, 45, "First:"}, {9, 18, "Company:"},   {10, 17, "Address1:"},
+        {11, 17, "Address2:"}, {12, 21, "City:"}, {13, 20, "State:"},    {13, 31, "Zip:"},
+        {14, 17, "Phone #1:"}, {14, 42, "Ext:"},  {15, 17, "Phone #2:"}, {16, 20, "Notes:"},
+        {17, 22, "Key:"},
     };
     for (const Caption& k : captions) {
         const int length = static_cast<int>(std::strlen(k.text));
         EXPECT_EQ(text_at(k.row, k.column, length), k.text);
-        for (int i = 0; i < length; ++i)
-            EXPECT_EQ(attr_at(k.row, k.column + i), caption) << k.text;
+        for (int i = 0; i < length; ++i) EXPECT_EQ(attr_at(k.row, k.column + i), caption) << k.text;
     }
 }
 
@@ -146,8 +149,8 @@ TEST_F(StartUp, RawMenuHasFourItemsInABoxWithItsTitle) {
     EXPECT_EQ(text_at(21, 2, 11), " MAIN MENU ");
     EXPECT_EQ(text_at(23, 4, 27), "Files  Edit  Print  Design ");
     EXPECT_EQ(text_at(22, 2, 1), "\xDA");
-    EXPECT_EQ(attr_at(23, 4), 0x1F);  // the light bar on Files
-    EXPECT_EQ(attr_at(23, 11), 0x30); // Edit in the menu colours
+    EXPECT_EQ(attr_at(23, 4), 0x1F);   // the light bar on Files
+    EXPECT_EQ(attr_at(23, 11), 0x30);  // Edit in the menu colours
 }
 
 TEST_F(StartUp, MissingConfigurationGivesMessage62ThenTheMainScreen) {
@@ -155,8 +158,8 @@ TEST_F(StartUp, MissingConfigurationGivesMessage62ThenTheMainScreen) {
     bool box_seen = false;
     run([&] { program_start("C:\\PENROSTR.EXE"); });
     // The script ran dry at the error box's key wait; its text is on screen.
-    box_seen = text_at(11, 16, 50).find("Error in Configuration.  Using Defaults.") !=
-               std::string::npos;
+    box_seen =
+        text_at(11, 16, 50).find("Error in Configuration.  Using Defaults.") != std::string::npos;
     EXPECT_TRUE(box_seen);
     EXPECT_TRUE(file_present("PRX.CFG"));
     const std::string cfg = read_file("PRX.CFG");
@@ -166,7 +169,7 @@ TEST_F(StartUp, MissingConfigurationGivesMessage62ThenTheMainScreen) {
 
 struct QuitCase {
     const char* name;
-    std::string keys;   // after Esc at the main menu
+    std::string keys;  // after Esc at the main menu
     bool quits;
     bool back_at_menu;  // the menu is up again, waiting
 };
@@ -216,14 +219,14 @@ TEST_F(StartUp, ExitStopsTheRecordManagerAndLeavesAGreyOnBlackScreen) {
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 80; ++column)
             ASSERT_EQ(attr_at(row, column), 0x07) << row << "," << column;
-    EXPECT_EQ(video_state().cursor, 0);            // at 0, 0
+    EXPECT_EQ(video_state().cursor, 0);             // at 0, 0
     EXPECT_LT(machine::crtc_register(0x0A), 0x10);  // and shown
     // The stop closed the list: its position block names no open file any more.
     AppState& a = app();
     uint16_t length = kRecordLength;
-    EXPECT_EQ(record_call(kOpGetFirst, a.list_position_block, a.working_record, length,
-                          a.key_buffer, 0),
-              kStatusNoOpen);
+    EXPECT_EQ(
+        record_call(kOpGetFirst, a.list_position_block, a.working_record, length, a.key_buffer, 0),
+        kStatusNoOpen);
     EXPECT_EQ(a.start_directory, "C:\\");
 }
 
@@ -262,7 +265,8 @@ TEST_F(StartUp, ProgramDirectoryFromTheProgramsPath) {
 TEST_F(StartUp, ConfigurationReadAtStartUp) {
     const std::string texts =
         "Acme\r\n1 Elm\r\n\r\nReno\r\nNV\r\n89501\r\nK1\r\nLee\r\nAl\r\n\r\n\r\nOps\r\n";
-    const std::string numbers = "1 1 1 0 0 0 0 1 1 0 \r\n2 4 3\r\n0 3\r\n14 1 15 7\r\n3 2 1\r\n1 1\r\n";
+    const std::string numbers =
+        "1 1 1 0 0 0 0 1 1 0 \r\n2 4 3\r\n0 3\r\n14 1 15 7\r\n3 2 1\r\n1 1\r\n";
     struct Case {
         const char* name;
         std::string file;
@@ -273,7 +277,8 @@ TEST_F(StartUp, ConfigurationReadAtStartUp) {
         {"numbers on one line", texts + "1 1 1 0 0 0 0 1 1 0 2 4 3 0 3 14 1 15 7 3 2 1 1 1", false},
         {"a 35-character Company", std::string(35, 'C') + texts.substr(4) + numbers, false},
         {"a 45-character Company", std::string(45, 'C') + texts.substr(4) + numbers, true},
-        {"a width the label design does not allow", texts + "1 1 1 0 0 0 0 1 1 0 \r\n2 4 4\r\n0 3\r\n14 1 15 7\r\n3 2 1\r\n1 1\r\n", true},
+        {"a width the label design does not allow",
+         texts + "1 1 1 0 0 0 0 1 1 0 \r\n2 4 4\r\n0 3\r\n14 1 15 7\r\n3 2 1\r\n1 1\r\n", true},
         {"a word among the numbers", texts + "1 1 1 0 0 0 0 1 1 0 \r\n2 four 3\r\n", true},
     };
     for (const Case& c : cases) {
@@ -286,7 +291,7 @@ TEST_F(StartUp, ConfigurationReadAtStartUp) {
         EXPECT_EQ(text_at(1, 16, 7), "RAWMODE");
         if (c.message_62) {
             // Built-in settings in every group, and a file that reads back.
-            EXPECT_STREQ(field_text(app().default_record, kKey), "Author");
+            EXPECT_STREQ(field_text(default_record(), kKey), "Author");
             EXPECT_EQ(label_format().labels_across, 1);
             EXPECT_EQ(colours().screen_background, 0);
             EXPECT_EQ(attr_at(5, 40), 0x07);
@@ -344,7 +349,7 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         if (c.raw) start_program();
         else start_with_list();
         const std::string before = screen_bytes();
-        app().help_context = 2;
+        app().help_context = HelpContext::kDefaults;
         host.type(c.keys);
         // Dry at the main menu again: it is up, and the screen under it is as it was.
         EXPECT_FALSE(run([] { main_menu_loop(); }));
@@ -354,7 +359,7 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         EXPECT_EQ(app().raw_mode, c.raw ? 1 : 0);
         EXPECT_EQ(app().memo_mode, 0);
         if (c.keys[0] == 'u') {
-            EXPECT_EQ(app().help_context, 0);  // reset after the UTILITIES menu
+            EXPECT_EQ(app().help_context, HelpContext::kModify);  // reset after the UTILITIES menu
         }
         host = ScriptedHost{};
         machine::machine_reset(adapter_, &host);

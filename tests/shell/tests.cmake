@@ -1,5 +1,4 @@
-# Test sources of shell/, relative to tests/.
-list(APPEND TESTS_shell shell/messages_test.cpp)
+# Tests of shell/, relative to tests/.
 list(APPEND TESTS_shell shell/program_test.cpp)
 
 # The real binary's command line, run as a script runs it.

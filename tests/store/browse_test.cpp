@@ -1,13 +1,14 @@
 // Browsing and search: the steps through a real list under each index, the SEARCH sub-menu,
 // reposition, and the header record kept out of sight.
+#include "store/browse.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "settings/colours.h"
-#include "shell/app_state.h"
-#include "store/browse.h"
+#include "core/colours.h"
+#include "core/program_state.h"
 #include "store/list_builder.h"
 #include "store/record_panel.h"
 #include "support/program_fixture.h"
@@ -45,8 +46,8 @@ protected:
         static const char* const items[] = {"Files ", "Add "};
         const ColourScheme& c = colours();
         ASSERT_TRUE(run([&] {
-            menu_bar(22, 2, items, 2, c.menu_foreground, c.menu_background, 0,
-                     c.menu_foreground, c.menu_background, 15, 1, " MAIN MENU ", nullptr);
+            menu_bar(22, 2, items, 2, c.menu_foreground, c.menu_background, 0, c.menu_foreground,
+                     c.menu_background, 15, 1, " MAIN MENU ", nullptr);
         }));
     }
     // Every record the steps reach from the current one to the end, the current included.
@@ -99,7 +100,9 @@ TEST_F(Browse, PgDnMovesToTheEndAndBeepsOnce) {
     EXPECT_EQ(host.tones_at(100), 1);
 
     host.clear_tones();
-    menu_with([](ScriptedHost& h) { h.extended(key::kScanDown).extended(key::kScanDown).extended(key::kScanUp); });
+    menu_with([](ScriptedHost& h) {
+        h.extended(key::kScanDown).extended(key::kScanDown).extended(key::kScanUp);
+    });
     EXPECT_EQ(current(), "Baker");
     EXPECT_EQ(host.tones_at(100), 0);
 }
@@ -122,15 +125,15 @@ TEST_F(Browse, SearchLandsAtOrAfterTheTypedValue) {
     };
     const Case cases[] = {
         {"L", "C", "Clark", "Last Name"},
-        {"L", "Cz", "Davis", "Last Name"},     // the first key after it
-        {"L", "zzz", "de Vries", "Last Name"}, // beyond the last key: the last record
-        {"L", "b", "de Vries", "Last Name"},   // lower case comes after every capital
+        {"L", "Cz", "Davis", "Last Name"},      // the first key after it
+        {"L", "zzz", "de Vries", "Last Name"},  // beyond the last key: the last record
+        {"L", "b", "de Vries", "Last Name"},    // lower case comes after every capital
         {"L", "a", "de Vries", "Last Name"},
         {"K", "B", "Baker", "Key      "},
-        {"C", "D", "de Vries", "Company  "},   // Davis has no Company: never reached
-        {"C", "zz", "Evans", "Company  "},     // the last record of the Company index
+        {"C", "D", "de Vries", "Company  "},  // Davis has no Company: never reached
+        {"C", "zz", "Evans", "Company  "},    // the last record of the Company index
         {"Z", "3", "Evans", "Zip Code "},
-        {"Z", "999", "de Vries", "Zip Code "}, // the Canadian code sorts after digits
+        {"Z", "999", "de Vries", "Zip Code "},  // the Canadian code sorts after digits
     };
     for (const Case& c : cases) {
         host.type(c.menu_letter).type(c.typed).enter();

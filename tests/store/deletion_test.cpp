@@ -1,5 +1,7 @@
 // Remove: the confirmation, the neighbour that becomes current under each index, the last
 // contact taking its file, a count that drifted, the header record refused, a failed delete.
+#include "store/deletion.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,16 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "settings/help.h"
-#include "shell/app_state.h"
+#include "core/help.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "platform/record_manager.h"
 #include "shell/main_menu.h"
 #include "store/browse.h"
-#include "store/deletion.h"
 #include "store/file_select.h"
 #include "store/list_builder.h"
-#include "store/mailing_list.h"
 #include "store/record_form.h"
-#include "store/record_manager.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 #include "tui/screen.h"

@@ -1,6 +1,8 @@
 // File selection and creation: the FILES window over real list files, loading, a new file with
 // its comment and first contact, refused names, failures that must end in raw mode, Change
 // Comments and Raw Mode.
+#include "store/file_select.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -11,13 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "core/mailing_list.h"
+#include "core/program_state.h"
 #include "platform/keyed_store.h"
-#include "shell/app_state.h"
+#include "platform/record_manager.h"
 #include "store/browse.h"
-#include "store/file_select.h"
 #include "store/list_builder.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
 #include "support/program_fixture.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
@@ -99,8 +100,8 @@ protected:
         AppState& a = app();
         uint8_t record[kRecordLength];
         uint16_t length = kRecordLength;
-        return record_call(kOpGetFirst, a.list_position_block, record, length, a.key_buffer,
-                           0) != kStatusNoOpen;
+        return record_call(kOpGetFirst, a.list_position_block, record, length, a.key_buffer, 0) !=
+               kStatusNoOpen;
     }
     void expect_raw_mode() {
         EXPECT_EQ(app().raw_mode, 1);
@@ -147,8 +148,7 @@ TEST_F(FileSelect, ArrowsMoveTheBarAndWrapOnlyForward) {
         {"Up on the first name does nothing", {72}, 1, 2, "A"},
         {"Right then Left comes back", {77, 77, 75}, 1, 12, "B"},
         {"Right from the fifth name goes to the next row", {77, 77, 77, 77, 77}, 2, 2, "F"},
-        {"Left from the sixth name goes to the row above", {80, 80, 80, 80, 80, 75}, 1, 42,
-         "E"},
+        {"Left from the sixth name goes to the row above", {80, 80, 80, 80, 80, 75}, 1, 42, "E"},
     };
     for (const Case& c : cases) {
         for (int scan : c.scans) host.extended(scan);
@@ -311,8 +311,7 @@ TEST_F(FileSelect, NewFileWithCommentAndFirstContact) {
 TEST_F(FileSelect, NewFileThatReceivedNoContactIsDeleted) {
     host.type("CLIENTS").enter().type("Customers").enter().escape();
     EXPECT_FALSE(run([] { files_list(); }));
-    EXPECT_NE(error_row().find("File deleted since no records were added."),
-              std::string::npos);
+    EXPECT_NE(error_row().find("File deleted since no records were added."), std::string::npos);
     EXPECT_FALSE(file_present("CLIENTS.PRX"));
     EXPECT_EQ(app().raw_mode, 1);
     EXPECT_EQ(current_file(), "RAWMODE ");
@@ -342,8 +341,7 @@ TEST_F(FileSelect, ExistingNameOrEmptyNameEndsInRawMode) {
     make_list("CLIENTS", "Customers", {{"Adams"}});
     host.escape().type("clients").enter();
     EXPECT_FALSE(run([] { files_list(); }));
-    EXPECT_NE(error_row().find("Existing file. Please select off file list."),
-              std::string::npos);
+    EXPECT_NE(error_row().find("Existing file. Please select off file list."), std::string::npos);
 
     window_stack_reset();
     host.escape().type("clients").enter().escape();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_state.h"
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "platform/record_manager.h"
 
 struct Contact {
     const char* last = "";
@@ -75,9 +75,9 @@ inline void load_list(const char* name, int count) {
     a.record_count = count;
     a.active_index = 0;
     length = kRecordLength;
-    ASSERT_EQ(record_call(kOpGetFirst, a.list_position_block, a.working_record, length,
-                          a.key_buffer, 0),
-              0);
+    ASSERT_EQ(
+        record_call(kOpGetFirst, a.list_position_block, a.working_record, length, a.key_buffer, 0),
+        0);
     length = kRecordLength;
     record_call(kOpGetNext, a.list_position_block, a.working_record, length, a.key_buffer, 0);
 }

@@ -1,5 +1,7 @@
 // The record form, Add and Edit, and the record panel, run on the scripted front end over
 // real list files.
+#include "store/record_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "core/default_record.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
 #include "platform/keyed_store.h"
-#include "shell/app_state.h"
 #include "store/browse.h"
 #include "store/file_select.h"
 #include "store/list_builder.h"
-#include "store/record_form.h"
-#include "shell/main_screen.h"
 #include "store/record_panel.h"
 #include "support/program_fixture.h"
 #include "tui/field_input.h"
@@ -23,7 +25,9 @@
 namespace {
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-std::string padded(const std::string& s, int n) { return s + blanks(n - static_cast<int>(s.size())); }
+std::string padded(const std::string& s, int n) {
+    return s + blanks(n - static_cast<int>(s.size()));
+}
 
 class RecordForm : public ProgramFixture {
 protected:
@@ -86,8 +90,8 @@ TEST_F(RecordForm, ShowsTheEditingCommandsWhileItRuns) {
     EXPECT_NE(row_text(1).find("F1 - Help"), std::string::npos);
     EXPECT_EQ(text_at(8, 27, 15), padded("Sm", 15));
     // The form's commands are put back when it ends, even when its run is cut short.
-    EXPECT_EQ(field_commands().f3, nullptr);
-    EXPECT_EQ(field_commands().f7, nullptr);
+    EXPECT_EQ(field_commands().default_field, nullptr);
+    EXPECT_EQ(field_commands().save_record, nullptr);
 }
 
 TEST_F(RecordForm, EscInTheFirstBlankRecordAddsNothing) {
@@ -135,8 +139,7 @@ TEST_F(RecordForm, EditAndEscPutTheRecordBack) {
     EXPECT_EQ(working(kCompany), "Acme");
     EXPECT_EQ(panel_last(), padded("Adams", 15));
     EXPECT_EQ(text_at(9, 27, 30), padded("Acme", 30));
-    EXPECT_EQ(list_last_names("CLIENTS", 0),
-              (std::vector<std::string>{"Adams", "Baker", "Clark"}));
+    EXPECT_EQ(list_last_names("CLIENTS", 0), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
     run([] { next_record_step(); });
     EXPECT_EQ(working(kLast), "Baker");
 }
@@ -145,8 +148,7 @@ TEST_F(RecordForm, EditAndF7UpdateTheRecord) {
     load_three();
     host.extended(key::kScanCtrlEnd).type("Young").extended(key::kScanF7);
     ASSERT_TRUE(run([] { edit_record(); }));
-    EXPECT_EQ(list_last_names("CLIENTS", 0),
-              (std::vector<std::string>{"Baker", "Clark", "Young"}));
+    EXPECT_EQ(list_last_names("CLIENTS", 0), (std::vector<std::string>{"Baker", "Clark", "Young"}));
     EXPECT_EQ(app().record_count, 3);
     EXPECT_EQ(panel_last(), padded("Young", 15));
 }
@@ -168,8 +170,8 @@ TEST_F(RecordForm, SavingARecordOutOfTheActiveIndexShowsItsNeighbour) {
     struct Case {
         const char* what;
         int index;
-        int steps;       // next-record steps from the first record of the index
-        int field;       // the form field emptied (Enter presses from Last)
+        int steps;          // next-record steps from the first record of the index
+        int field;          // the form field emptied (Enter presses from Last)
         const char* shown;  // the record current after the save
         const char* down;   // and after one step on
     };
@@ -266,7 +268,7 @@ TEST_F(RecordForm, EditInRawModeShowsNoOpenAndKeepsTheTypedRecord) {
 TEST_F(RecordForm, F3AndF4CopyFieldsButNeverTheHeaderMark) {
     make_list("NEWLIST", "Fresh", {});
     load_list("NEWLIST", 0);  // the header record is current, as after creating a file
-    uint8_t* defaults = app().default_record;
+    uint8_t* defaults = default_record();
     field_set(defaults, kCity, "Topeka");
     field_set(defaults, kKey, "\x01X");
     // Record 1: F3 in Last is refused; F3 in City copies Topeka; F4 in Key from the header
@@ -301,7 +303,7 @@ TEST_F(RecordForm, F3AndF4CopyFieldsButNeverTheHeaderMark) {
 
 TEST_F(RecordForm, F3InTheKeyCopiesTheDefaultAndGoesOnToLast) {
     load_three();
-    field_set(app().default_record, kKey, "DFLT");
+    field_set(default_record(), kKey, "DFLT");
     host.extended(key::kScanPgDn).extended(key::kScanF3).type("Q").extended(key::kScanF7);
     ASSERT_TRUE(run([] { edit_record(); }));
     EXPECT_EQ(working(kKey), "DFLT");
@@ -311,10 +313,11 @@ TEST_F(RecordForm, F3InTheKeyCopiesTheDefaultAndGoesOnToLast) {
 // The steps after a field keep the stored bytes in shape: emptied key fields are null keys
 // over their whole slot, a phone number without digits is empty.
 TEST_F(RecordForm, EmptiedFieldsAreZeroedOverTheirSlot) {
-    make_list("CLIENTS", "", {{"Adams", "", "Acme", "A1B-2C3", "A1"}, {"Baker", "", "Bolt", "10001-", "B1"}});
+    make_list("CLIENTS", "",
+              {{"Adams", "", "Acme", "A1B-2C3", "A1"}, {"Baker", "", "Bolt", "10001-", "B1"}});
     load_list("CLIENTS", 2);
     host.enter().enter().extended(key::kScanCtrlEnd).enter();  // Company cleared
-    host.enter().enter().enter().enter();                     // on to the Zip
+    host.enter().enter().enter().enter();                      // on to the Zip
     // F5 keeps "A1B" for the US form (the rest of the slot still holds "2C3"); Backspace
     // then empties it.
     host.extended(key::kScanF5).extended(key::kScanEnd);
@@ -342,17 +345,15 @@ TEST_F(RecordForm, FieldOrderFollowsTheKeys) {
     };
     const Case cases[] = {
         {"Up in Last goes to Key", [](ScriptedHost& h) { h.extended(key::kScanUp); }, 17, 27},
-        {"Enter in Key goes to Last",
-         [](ScriptedHost& h) { h.extended(key::kScanPgDn).enter(); }, 8, 27},
+        {"Enter in Key goes to Last", [](ScriptedHost& h) { h.extended(key::kScanPgDn).enter(); },
+         8, 27},
         {"PgUp goes to Last",
          [](ScriptedHost& h) { h.enter().enter().enter().extended(key::kScanPgUp); }, 8, 27},
         {"Ctrl+Home goes to Last",
          [](ScriptedHost& h) { h.enter().enter().extended(key::kScanCtrlHome); }, 8, 27},
-        {"Shift+Tab goes back one", [](ScriptedHost& h) { h.enter().enter().key(0, 15); }, 8,
-         51},
+        {"Shift+Tab goes back one", [](ScriptedHost& h) { h.enter().enter().key(0, 15); }, 8, 51},
         {"Down goes on one", [](ScriptedHost& h) { h.extended(key::kScanDown); }, 8, 51},
-        {"F5 outside the Zip is refused",
-         [](ScriptedHost& h) { h.extended(key::kScanF5); }, 8, 27},
+        {"F5 outside the Zip is refused", [](ScriptedHost& h) { h.extended(key::kScanF5); }, 8, 27},
     };
     for (const Case& c : cases) {
         c.keys(host);
@@ -369,9 +370,9 @@ TEST_F(RecordForm, F5SwitchesTheZipForm) {
     const uint8_t grey_cell = make_attribute(1, 7);
     const uint8_t black_cell = make_attribute(1, 0);
     struct Case {
-        const char* start;   // the Zip before Edit
-        const char* before;  // typed into the Zip before F5
-        bool canadian;       // the form after F5
+        const char* start;                         // the Zip before Edit
+        const char* before;                        // typed into the Zip before F5
+        bool canadian;                             // the form after F5
         std::function<void(ScriptedHost&)> after;  // keys after F5 (then F7)
         const char* stored;
     };
@@ -383,7 +384,7 @@ TEST_F(RecordForm, F5SwitchesTheZipForm) {
         {"A1B-2C3", "", false, nothing, "A1B"},      // Canadian: its three characters kept
         {"A1B-2C3", "", false,                       // and typed again as a US Zip
          [](ScriptedHost& h) { h.extended(key::kScanCtrlEnd).type("66212"); }, "66212-"},
-        {"", "902", true, nothing, "902"},           // a US Zip being typed: to Canadian
+        {"", "902", true, nothing, "902"},  // a US Zip being typed: to Canadian
     };
     for (const Case& c : cases) {
         // The form after F5, seen while its edit waits for a key.
@@ -442,7 +443,9 @@ TEST_F(RecordForm, F5InTheReenteredFormsEndsUsAndIsRefusedInCanadian) {
 TEST_F(RecordForm, ThePanelShowsTheActiveIndexInRedAndBothZipForms) {
     load_three();
     const uint8_t red = make_attribute(4, 7), blue = make_attribute(1, 7);
-    struct Case { int index, row, column; };
+    struct Case {
+        int index, row, column;
+    };
     const Case fields[] = {{0, 8, 27}, {1, 17, 27}, {2, 9, 27}, {3, 13, 36}};
     for (const Case& c : fields) {
         app().active_index = c.index;
@@ -470,9 +473,9 @@ TEST_F(RecordForm, ThePanelShowsTheActiveIndexInRedAndBothZipForms) {
 // with Esc must not bring the header's comment into the panel as a contact.
 TEST_F(RecordForm, EscInAddOnAListWithoutContactsShowsNoComment) {
     make_list("EMPTY", "The file comment", {});
-    host.enter();          // FILES window: load EMPTY
-    host.enter();          // the END OF FILE box
-    host.escape();         // Add: Esc in the first blank record
+    host.enter();   // FILES window: load EMPTY
+    host.enter();   // the END OF FILE box
+    host.escape();  // Add: Esc in the first blank record
     ASSERT_TRUE(run([] {
         files_list();
         add_records();

@@ -1,11 +1,12 @@
 // The state and ZIP checks: which State and Zip pairs warn, and with which message.
+#include "store/validation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/app_state.h"
-#include "store/mailing_list.h"
-#include "store/validation.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 
@@ -34,55 +35,75 @@ constexpr const char* kBadState = "Warning.  Not a valid state abbreviation.";
 constexpr const char* kNoMatch = "Warning.  Zip code does not match state.";
 
 TEST_F(Validation, StateWarnings) {
-    struct Case { const char* state; const char* warning; };
+    struct Case {
+        const char* state;
+        const char* warning;
+    };
     const Case cases[] = {
-        {"KS", ""}, {"ks", ""}, {"Ks", ""}, {"KX", kBadState}, {"K", ""},  // a letter of the list
-        {"E-", ""},                                    // a pair across a "-" of the list
-        {"GW", ""}, {"WT", ""}, {"PR", ""}, {"UT", ""}, {"MO", ""},
-        {"ON", kBadState}, {"  ", kBadState}, {"Q", kBadState}, {"", ""},
+        {"KS", ""},        {"ks", ""},       {"Ks", ""},
+        {"KX", kBadState}, {"K", ""},  // a letter of the list
+        {"E-", ""},                    // a pair across a "-" of the list
+        {"GW", ""},        {"WT", ""},       {"PR", ""},
+        {"UT", ""},        {"MO", ""},       {"ON", kBadState},
+        {"  ", kBadState}, {"Q", kBadState}, {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(warning_of(c.state, "", true), c.warning) << "'" << c.state << "'";
 }
 
 TEST_F(Validation, ZipWarnings) {
-    struct Case { const char* state; const char* zip; const char* warning; };
-    const Case cases[] = {
-        {"KS", "66101-", ""},           {"ks", "66101-1234", ""},   {"MO", "66101-", kNoMatch},
-        {"ME", "03901-", ""},           {"ME", "04988-", ""},       {"NH", "03901-", kNoMatch},
-        {"NY", "00501-", kNoMatch},     {"PR", "00601-", ""},       {"FL", "34601-", ""},
-        {"FL", "34501-", kNoMatch},     {"GW", "96910-", ""},       {"AK", "99950-", ""},
-        {"KS", "", kNoMatch},           // an empty Zip reads as prefix 0: no state there
-        {"ON", "K1A-0B1", kNoMatch},    // a Canadian code reads as prefix 0 too
-        {"", "K1A-0B1", ""},            // no State: no check
-        {"", "12345-", ""},
-        {"KS", "-12-345", kNoMatch},    // a negative prefix is no state's, never outside the table
-        {"KS", "-99", kNoMatch},
-        {"KS", " 66", kNoMatch},        // leading blank skipped: prefix 66 is CT
-        {"CT", " 66", ""},
-        {"K", "66101-", kNoMatch},      // one letter never matches an entry
+    struct Case {
+        const char* state;
+        const char* zip;
+        const char* warning;
     };
+    const Case
+        cases[] =
+            {
+                {"KS", "66101-", ""},
+                {"ks", "66101-1234", ""},
+                {"MO", "66101-", kNoMatch},
+                {"ME", "03901-", ""},
+                {"ME", "04988-", ""},
+                {"NH", "03901-", kNoMatch},
+                {"NY", "00501-", kNoMatch},
+                {"PR", "00601-", ""},
+                {"FL", "34601-", ""},
+                {"FL", "34501-", kNoMatch},
+                {"GW", "96910-", ""},
+                {"AK", "99950-", ""},
+                {"KS", "", kNoMatch},         // an empty Zip reads as prefix 0: no state there
+                {"ON", "K1A-0B1", kNoMatch},  // a Canadian code reads as prefix 0 too
+                {"", "K1A-0B1", ""},          // no State: no check
+                {"", "12345-", ""},
+                {"KS", "-12-345", kNoMatch},  // a negative prefix is no state's, never outside the table
+                {"KS", "-99", kNoMatch},
+                {"KS", " 66", kNoMatch},  // leading blank skipped: prefix 66 is CT
+                {"CT", " 66", ""},
+                {"K", "66101-", kNoMatch},  // one letter never matches an entry
+            };
     for (const Case& c : cases)
         EXPECT_EQ(warning_of(c.state, c.zip, false), c.warning)
             << "'" << c.state << "' '" << c.zip << "'";
 }
 
 TEST_F(Validation, PrefixTableBoundariesFollowTheRanges) {
-    struct Case { int prefix; const char* state; };
-    const Case cases[] = {
-        {0, "  "},   {5, "  "},   {6, "PR"},   {9, "PR"},   {10, "MA"},  {27, "MA"},
-        {28, "RI"},  {38, "NH"},  {39, "ME"},  {49, "ME"},  {50, "VT"},  {89, "NJ"},
-        {90, "NY"},  {149, "NY"}, {150, "PA"}, {196, "PA"}, {197, "DE"}, {205, "DC"},
-        {206, "MD"}, {268, "WV"}, {269, "  "}, {270, "NC"}, {342, "FL"}, {343, "  "},
-        {346, "FL"}, {349, "  "}, {350, "AL"}, {398, "  "}, {400, "KY"}, {459, "  "},
-        {529, "  "}, {569, "  "}, {579, "  "}, {589, "  "}, {599, "MT"}, {659, "  "},
-        {660, "KS"}, {693, "NE"}, {699, "  "}, {715, "  "}, {716, "AR"}, {799, "TX"},
-        {817, "  "}, {839, "  "}, {849, "  "}, {869, "  "}, {888, "  "}, {889, "NV"},
-        {899, "  "}, {966, "CA"}, {967, "HI"}, {968, "HI"}, {969, "GW"}, {970, "OR"},
-        {994, "WA"}, {995, "AK"}, {999, "AK"}, {-1, "  "}, {-99, "  "}, {1000, "  "},
+    struct Case {
+        int prefix;
+        const char* state;
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(zip_prefix_state(c.prefix), c.state) << c.prefix;
+    const Case cases[] = {
+        {0, "  "},   {5, "  "},   {6, "PR"},   {9, "PR"},    {10, "MA"},  {27, "MA"},  {28, "RI"},
+        {38, "NH"},  {39, "ME"},  {49, "ME"},  {50, "VT"},   {89, "NJ"},  {90, "NY"},  {149, "NY"},
+        {150, "PA"}, {196, "PA"}, {197, "DE"}, {205, "DC"},  {206, "MD"}, {268, "WV"}, {269, "  "},
+        {270, "NC"}, {342, "FL"}, {343, "  "}, {346, "FL"},  {349, "  "}, {350, "AL"}, {398, "  "},
+        {400, "KY"}, {459, "  "}, {529, "  "}, {569, "  "},  {579, "  "}, {589, "  "}, {599, "MT"},
+        {659, "  "}, {660, "KS"}, {693, "NE"}, {699, "  "},  {715, "  "}, {716, "AR"}, {799, "TX"},
+        {817, "  "}, {839, "  "}, {849, "  "}, {869, "  "},  {888, "  "}, {889, "NV"}, {899, "  "},
+        {966, "CA"}, {967, "HI"}, {968, "HI"}, {969, "GW"},  {970, "OR"}, {994, "WA"}, {995, "AK"},
+        {999, "AK"}, {-1, "  "},  {-99, "  "}, {1000, "  "},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(zip_prefix_state(c.prefix), c.state) << c.prefix;
 }
 
 }  // namespace

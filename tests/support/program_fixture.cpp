@@ -1,14 +1,14 @@
 #include "support/program_fixture.h"
 
-#include "settings/colours.h"
+#include "core/colours.h"
+#include "core/help.h"
+#include "core/label_format.h"
+#include "core/printer_options.h"
+#include "core/program_state.h"
+#include "platform/record_manager.h"
 #include "settings/config.h"
-#include "settings/help.h"
-#include "settings/label_format.h"
-#include "settings/printer_options.h"
-#include "shell/app_state.h"
 #include "shell/program.h"
 #include "store/browse.h"
-#include "store/record_manager.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"
 #include "tui/menu.h"
@@ -20,16 +20,7 @@ void reset_program_state() {
     AppState& a = app();
     uint16_t length = kRecordLength;
     record_call(kOpStop, a.list_position_block, a.working_record, length, a.key_buffer, 0);
-    app_reset();
-    colours_reset();
-    label_format_reset();
-    printer_options_reset();
-    window_stack_reset();
-    heap_release_all();
-    video_state_reset();
-    heap_fail_after(0);
-    field_commands() = FieldCommands{};
-    menu_hooks() = MenuHooks{};
+    program_state_reset();
 }
 
 void ProgramFixture::SetUp() {

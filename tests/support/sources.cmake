@@ -1,5 +1,3 @@
-# Sources of the test support library, relative to tests/.
-target_sources(penroster_test_support PRIVATE
-  support/program_fixture.cpp
-  support/machine_fixture.cpp
-)
+# Sources of the test support libraries, relative to tests/.
+set(TEST_MACHINE_SOURCES support/machine_fixture.cpp)
+set(TEST_PROGRAM_SOURCES support/program_fixture.cpp)

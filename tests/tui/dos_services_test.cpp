@@ -3,6 +3,7 @@
 #include "tui/dos_services.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -106,13 +107,10 @@ TEST_F(DosServicesTest, FileExists) {
         int expect;
     };
     constexpr Case kCases[] = {
-        {"CLIENTS.PRX", 1},
-        {"clients.prx", 1},   // whatever the case
-        {"C:\\CLIENTS.PRX", 1},
-        {"OFFICE.PRX", 0},
-        {"ARCHIVE", 0},       // a directory is not a file
-        {"../CLIENTS.PRX", 0},
-        {"", 0},
+        {"CLIENTS.PRX", 1},     {"clients.prx", 1},  // whatever the case
+        {"C:\\CLIENTS.PRX", 1}, {"OFFICE.PRX", 0},
+        {"ARCHIVE", 0},  // a directory is not a file
+        {"../CLIENTS.PRX", 0},  {"", 0},
     };
     for (const Case& c : kCases) EXPECT_EQ(file_exists(c.name), c.expect) << c.name;
     // A name longer than any DOS path is refused, not cut.

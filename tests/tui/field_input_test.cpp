@@ -1,5 +1,7 @@
 // The field input engine on the scripted machine: keys in, the text, the ending key, the cursor,
 // the cells and the beeps out.
+#include "tui/field_input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/colours.h"
-#include "shell/app_state.h"
 #include "support/machine_fixture.h"
-#include "tui/field_input.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -26,8 +25,6 @@ class FieldInputTest : public MachineFixture {
 protected:
     void SetUp() override {
         MachineFixture::SetUp();
-        app_reset();
-        colours_reset();
         field_commands() = FieldCommands{};
         window_stack_reset();
         heap_fail_after(0);
@@ -94,26 +91,118 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 
 using namespace key;
 
+// clang-format off: one case a row pair, as the table reads
 const FieldCase kFieldCases[] = {
     // Pictures.
-    {"zip dash goes in by itself", 10, "", 1, 1, 0, 0, 24, 1, kZip,
-     {'6', '6', '2', '1', '2', kEnter}, kEnter, "66212-", 6, 0},
-    {"zip Backspace takes the dash and a digit", 10, "", 1, 1, 0, 0, 24, 1, kZip,
-     {'6', '6', '2', '1', '2', kBackspace, kEnter}, kEnter, "6621", 4, 0},
-    {"zip refuses a letter", 10, "", 1, 1, 0, 0, 24, 1, kZip,
-     {'a', '1', kEnter}, kEnter, "1", 1, 1},
-    {"phone brackets go in by themselves", 14, "", 1, 1, 1, 0, 0, 1, kPhone,
-     {'2', '1', '2', kEnter}, kEnter, "(212) ", 6, 0},
-    {"postal code upper-cased, ends when full", 7, "", 1, 1, 1, 1, 24, 1, kPostal,
-     {'k', '1', 'a', '2', 'b', '3'}, '3', "K1A-2B3", 6, 0},
-    {"Backspace inside a picture field is ignored", 10, "12345-6789", 0, 1, 1, 0, 24, 1, kZip,
-     {kRight, kBackspace, kEnter}, kEnter, "12345-6789", 1, 0},
-    {"Right steps over the dash", 10, "12345-6789", 0, 1, 1, 0, 24, 1, kZip,
-     {kRight, kRight, kRight, kRight, kRight, '0', kEnter}, kEnter, "12345-0789", 7, 0},
+    {"zip dash goes in by itself",
+     10,
+     "",
+     1,
+     1,
+     0,
+     0,
+     24,
+     1,
+     kZip,
+     {'6', '6', '2', '1', '2', kEnter},
+     kEnter,
+     "66212-",
+     6,
+     0},
+    {"zip Backspace takes the dash and a digit",
+     10,
+     "",
+     1,
+     1,
+     0,
+     0,
+     24,
+     1,
+     kZip,
+     {'6', '6', '2', '1', '2', kBackspace, kEnter},
+     kEnter,
+     "6621",
+     4,
+     0},
+    {"zip refuses a letter",
+     10,
+     "",
+     1,
+     1,
+     0,
+     0,
+     24,
+     1,
+     kZip,
+     {'a', '1', kEnter},
+     kEnter,
+     "1",
+     1,
+     1},
+    {"phone brackets go in by themselves",
+     14,
+     "",
+     1,
+     1,
+     1,
+     0,
+     0,
+     1,
+     kPhone,
+     {'2', '1', '2', kEnter},
+     kEnter,
+     "(212) ",
+     6,
+     0},
+    {"postal code upper-cased, ends when full",
+     7,
+     "",
+     1,
+     1,
+     1,
+     1,
+     24,
+     1,
+     kPostal,
+     {'k', '1', 'a', '2', 'b', '3'},
+     '3',
+     "K1A-2B3",
+     6,
+     0},
+    {"Backspace inside a picture field is ignored",
+     10,
+     "12345-6789",
+     0,
+     1,
+     1,
+     0,
+     24,
+     1,
+     kZip,
+     {kRight, kBackspace, kEnter},
+     kEnter,
+     "12345-6789",
+     1,
+     0},
+    {"Right steps over the dash",
+     10,
+     "12345-6789",
+     0,
+     1,
+     1,
+     0,
+     24,
+     1,
+     kZip,
+     {kRight, kRight, kRight, kRight, kRight, '0', kEnter},
+     kEnter,
+     "12345-0789",
+     7,
+     0},
 
     // End when full and the end position.
-    {"15th character ends a full-ends field", 15, "", 1, 1, 1, 0, 0, 0, nullptr,
-     k15, 'o', "abcdefghijklmno", 14, 0},
+    {"15th character ends a full-ends field", 15, "", 1, 1, 1, 0, 0, 0, nullptr, k15, 'o',
+     "abcdefghijklmno", 14, 0},
     {"16th character is refused", 15, "", 1, 1, 0, 0, 0, 0, nullptr,
      k15 + std::vector<int>{'p', kEnter}, kEnter, "abcdefghijklmno", 14, 1},
     {"Left at the end position goes to the 14th cell", 15, "", 1, 1, 0, 0, 0, 0, nullptr,
@@ -124,71 +213,394 @@ const FieldCase kFieldCases[] = {
      k15 + std::vector<int>{kDel, kEnter}, kEnter, "abcdefghijklmn", 14, 0},
     {"Backspace at the end position removes the 15th", 15, "", 1, 1, 0, 0, 0, 0, nullptr,
      k15 + std::vector<int>{kBackspace, kEnter}, kEnter, "abcdefghijklmn", 14, 0},
-    {"the extra ending key is refused at the end position", 3, "", 1, 1, 0, 0, kF9, 0, nullptr,
-     {'a', 'b', 'c', kF9, kEnter}, kEnter, "abc", 2, 1},
+    {"the extra ending key is refused at the end position",
+     3,
+     "",
+     1,
+     1,
+     0,
+     0,
+     kF9,
+     0,
+     nullptr,
+     {'a', 'b', 'c', kF9, kEnter},
+     kEnter,
+     "abc",
+     2,
+     1},
 
     // Leaving.
-    {"Escape gives back the starting text", 10, "Smith", 0, 1, 0, 0, 0, 0, nullptr,
-     {'J', 'o', kEscape}, kEscape, "Smith", 2, 0},
-    {"Escape in a field started empty gives an empty text", 10, "Smith", 1, 1, 0, 0, 0, 0,
-     nullptr, {'J', 'o', kEscape}, kEscape, "", 2, 0},
-    {"Up is reported as Shift+Tab", 10, "", 1, 1, 0, 0, 0, 0, nullptr,
-     {kUp}, kShiftTab, "", 0, 0},
+    {"Escape gives back the starting text",
+     10,
+     "Smith",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {'J', 'o', kEscape},
+     kEscape,
+     "Smith",
+     2,
+     0},
+    {"Escape in a field started empty gives an empty text",
+     10,
+     "Smith",
+     1,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {'J', 'o', kEscape},
+     kEscape,
+     "",
+     2,
+     0},
+    {"Up is reported as Shift+Tab", 10, "", 1, 1, 0, 0, 0, 0, nullptr, {kUp}, kShiftTab, "", 0, 0},
     {"Ctrl+Home leaves", 10, "", 1, 1, 0, 0, 0, 0, nullptr, {kCtrlHome}, kCtrlHome, "", 0, 0},
-    {"Ctrl+Enter leaves", 10, "ab", 0, 1, 0, 0, 0, 0, nullptr,
-     {kEnd, kCtrlEnter}, kCtrlEnter, "ab", 2, 0},
-    {"the extra ending key leaves", 10, "", 1, 1, 0, 0, kF9, 0, nullptr,
-     {'a', kF9}, kF9, "a", 1, 0},
+    {"Ctrl+Enter leaves",
+     10,
+     "ab",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kEnd, kCtrlEnter},
+     kCtrlEnter,
+     "ab",
+     2,
+     0},
+    {"the extra ending key leaves",
+     10,
+     "",
+     1,
+     1,
+     0,
+     0,
+     kF9,
+     0,
+     nullptr,
+     {'a', kF9},
+     kF9,
+     "a",
+     1,
+     0},
 
     // Editing keys.
-    {"Ins in a full text is refused", 5, "abcde", 0, 1, 0, 0, 0, 0, nullptr,
-     {kIns, kEnter}, kEnter, "abcde", 0, 1},
-    {"Ins opens a blank at the position", 5, "abc", 0, 1, 0, 0, 0, 0, nullptr,
-     {kRight, kIns, kEnter}, kEnter, "a bc", 1, 0},
-    {"Tab needs more than five free cells", 10, "abcde", 0, 1, 0, 0, 0, 0, nullptr,
-     {kTab, kEnter}, kEnter, "abcde", 0, 1},
-    {"Tab inserts five blanks", 10, "abcd", 0, 1, 0, 0, 0, 0, nullptr,
-     {kTab, kEnter}, kEnter, "     abcd", 5, 0},
-    {"Backspace at position 0 is refused", 10, "abc", 0, 1, 0, 0, 0, 0, nullptr,
-     {kBackspace, kEnter}, kEnter, "abc", 0, 1},
-    {"Backspace inside closes up", 10, "abcd", 0, 1, 0, 0, 0, 0, nullptr,
-     {kRight, kRight, kBackspace, kEnter}, kEnter, "acd", 1, 0},
-    {"Right at the text's end appends a blank", 5, "ab", 0, 1, 0, 0, 0, 0, nullptr,
-     {kEnd, kRight, 'c', kEnter}, kEnter, "ab c", 4, 0},
-    {"Ctrl+End clears the field", 10, "hello", 0, 1, 0, 0, 0, 0, nullptr,
-     {kEnd, kCtrlEnd, 'x', kEnter}, kEnter, "x", 1, 0},
-    {"Ctrl+Left goes to the previous word", 20, "one two three", 0, 1, 0, 0, 0, 0, nullptr,
-     {kEnd, kCtrlLeft, 'X', kEnter}, kEnter, "one two Xhree", 9, 0},
-    {"Ctrl+Right goes to the next word", 20, "one two three", 0, 1, 0, 0, 0, 0, nullptr,
-     {kCtrlRight, 'X', kEnter}, kEnter, "one Xwo three", 5, 0},
+    {"Ins in a full text is refused",
+     5,
+     "abcde",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kIns, kEnter},
+     kEnter,
+     "abcde",
+     0,
+     1},
+    {"Ins opens a blank at the position",
+     5,
+     "abc",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kRight, kIns, kEnter},
+     kEnter,
+     "a bc",
+     1,
+     0},
+    {"Tab needs more than five free cells",
+     10,
+     "abcde",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kTab, kEnter},
+     kEnter,
+     "abcde",
+     0,
+     1},
+    {"Tab inserts five blanks",
+     10,
+     "abcd",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kTab, kEnter},
+     kEnter,
+     "     abcd",
+     5,
+     0},
+    {"Backspace at position 0 is refused",
+     10,
+     "abc",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kBackspace, kEnter},
+     kEnter,
+     "abc",
+     0,
+     1},
+    {"Backspace inside closes up",
+     10,
+     "abcd",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kRight, kRight, kBackspace, kEnter},
+     kEnter,
+     "acd",
+     1,
+     0},
+    {"Right at the text's end appends a blank",
+     5,
+     "ab",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kEnd, kRight, 'c', kEnter},
+     kEnter,
+     "ab c",
+     4,
+     0},
+    {"Ctrl+End clears the field",
+     10,
+     "hello",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kEnd, kCtrlEnd, 'x', kEnter},
+     kEnter,
+     "x",
+     1,
+     0},
+    {"Ctrl+Left goes to the previous word",
+     20,
+     "one two three",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kEnd, kCtrlLeft, 'X', kEnter},
+     kEnter,
+     "one two Xhree",
+     9,
+     0},
+    {"Ctrl+Right goes to the next word",
+     20,
+     "one two three",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kCtrlRight, 'X', kEnter},
+     kEnter,
+     "one Xwo three",
+     5,
+     0},
 
     // Kinds and the key reader.
-    {"kind -1 refuses F6 rather than entering it", 10, "", 1, 1, 0, 0, 0, -1, nullptr,
-     {kF6, 'a', kEnter}, kEnter, "a", 1, 1},
-    {"kind -1 takes a control character the reader passes", 10, "", 1, 1, 0, 0, 0, -1, nullptr,
-     {11, kEnter}, kEnter, "\x0b", 1, 0},
-    {"kind 0 refuses it", 10, "", 1, 1, 0, 0, 0, 0, nullptr,
-     {11, kEnter}, kEnter, "", 0, 1},
-    {"Alt+Z is refused like other extended keys", 10, "abc", 0, 1, 0, 0, 0, 0, nullptr,
-     {kEnd, -kScanAltZ, 'd', kEnter}, kEnter, "abcd", 4, 1},
-    {"F3 outside a form is refused by the reader", 10, "abc", 0, 0, 0, 0, 0, 0, nullptr,
-     {kF3, kF4, kF5, kF7, -kScanAltC, kEnter}, kEnter, "abc", 0, 5},
+    {"kind -1 refuses F6 rather than entering it",
+     10,
+     "",
+     1,
+     1,
+     0,
+     0,
+     0,
+     -1,
+     nullptr,
+     {kF6, 'a', kEnter},
+     kEnter,
+     "a",
+     1,
+     1},
+    {"kind -1 takes a control character the reader passes",
+     10,
+     "",
+     1,
+     1,
+     0,
+     0,
+     0,
+     -1,
+     nullptr,
+     {11, kEnter},
+     kEnter,
+     "\x0b",
+     1,
+     0},
+    {"kind 0 refuses it", 10, "", 1, 1, 0, 0, 0, 0, nullptr, {11, kEnter}, kEnter, "", 0, 1},
+    {"Alt+Z is refused like other extended keys",
+     10,
+     "abc",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kEnd, -kScanAltZ, 'd', kEnter},
+     kEnter,
+     "abcd",
+     4,
+     1},
+    {"F3 outside a form is refused by the reader",
+     10,
+     "abc",
+     0,
+     0,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kF3, kF4, kF5, kF7, -kScanAltC, kEnter},
+     kEnter,
+     "abc",
+     0,
+     5},
 
     // Mended faults.
-    {"Backspace on a lone bracket stays in the field", 14, "", 1, 1, 1, 0, 0, 1, kPhone,
-     {kBackspace, kBackspace, '7', kEnter}, kEnter, "(7", 2, 0},
-    {"Left from the end of a 1-cell field stays in the field", 1, "", 1, 1, 0, 0, 0, 0,
-     nullptr, {'a', kLeft, 'b', kEnter}, kEnter, "b", 0, 0},
-    {"a full picture field reads a key at its end", 10, "12345-6789", 0, 1, 1, 0, 24, 1, kZip,
-     {kEnd, '1', kEnter}, kEnter, "12345-6789", 9, 1},
-    {"a text longer than its field is cut to it", 5, "abcdefgh", 0, 1, 0, 0, 0, 0, nullptr,
-     {kEnd, kEnter}, kEnter, "abcde", 4, 0},
-    {"a zip longer than its picture is never edited past it", 10, "1234567890123", 0, 1, 1, 0,
-     24, 1, kZip, {kEnd, '5', kEnter}, kEnter, "1234567890", 9, 1},
-    {"a stored zip without its dash gets it as the position passes", 10, "12345", 0, 1, 1, 0,
-     24, 1, kZip, {kRight, kRight, kRight, kRight, kRight, '6', kEnter}, kEnter, "12345-6", 7,
+    {"Backspace on a lone bracket stays in the field",
+     14,
+     "",
+     1,
+     1,
+     1,
+     0,
+     0,
+     1,
+     kPhone,
+     {kBackspace, kBackspace, '7', kEnter},
+     kEnter,
+     "(7",
+     2,
+     0},
+    {"Left from the end of a 1-cell field stays in the field",
+     1,
+     "",
+     1,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {'a', kLeft, 'b', kEnter},
+     kEnter,
+     "b",
+     0,
+     0},
+    {"a full picture field reads a key at its end",
+     10,
+     "12345-6789",
+     0,
+     1,
+     1,
+     0,
+     24,
+     1,
+     kZip,
+     {kEnd, '1', kEnter},
+     kEnter,
+     "12345-6789",
+     9,
+     1},
+    {"a text longer than its field is cut to it",
+     5,
+     "abcdefgh",
+     0,
+     1,
+     0,
+     0,
+     0,
+     0,
+     nullptr,
+     {kEnd, kEnter},
+     kEnter,
+     "abcde",
+     4,
+     0},
+    {"a zip longer than its picture is never edited past it",
+     10,
+     "1234567890123",
+     0,
+     1,
+     1,
+     0,
+     24,
+     1,
+     kZip,
+     {kEnd, '5', kEnter},
+     kEnter,
+     "1234567890",
+     9,
+     1},
+    {"a stored zip without its dash gets it as the position passes",
+     10,
+     "12345",
+     0,
+     1,
+     1,
+     0,
+     24,
+     1,
+     kZip,
+     {kRight, kRight, kRight, kRight, kRight, '6', kEnter},
+     kEnter,
+     "12345-6",
+     7,
      0},
 };
+// clang-format on
 
 TEST_F(FieldInputTest, Cases) {
     for (const FieldCase& c : kFieldCases) {
@@ -255,8 +667,14 @@ int g_calls = 0;
 char* g_line = nullptr;
 
 TEST_F(FieldInputTest, CommandsReplaceTheKeyTheEngineSees) {
-    field_commands().f7 = [](int) { ++g_calls; return int{key::kCtrlEnter}; };
-    field_commands().help = [](int) { ++g_calls; return 0; };
+    field_commands().save_record = [](int) {
+        ++g_calls;
+        return int{key::kCtrlEnter};
+    };
+    field_commands().help = [](int) {
+        ++g_calls;
+        return 0;
+    };
     g_calls = 0;
     paint_field(10);
     char text[11] = "";
@@ -270,7 +688,7 @@ TEST_F(FieldInputTest, CommandsReplaceTheKeyTheEngineSees) {
 }
 
 TEST_F(FieldInputTest, DeleteLineSignalRestartsAtTheNewText) {
-    app().memo_mode = 1;
+    field_commands().line_editing = true;
     field_commands().delete_line = [](int) {
         std::strcpy(g_line, "xyz");
         set_cursor(kRow, kColumn);
@@ -299,8 +717,15 @@ const NumberCase kNumberCases[] = {
     {"minus as the first character", 3, 0, 1, {'-', '4', kEnter}, kEnter, -4, 0, "-4 "},
     {"minus after a digit is refused", 3, 0, 1, {'4', '-', kEnter}, kEnter, 4, 1, "4  "},
     {"a letter is refused", 3, 0, 1, {'a', '7', kEnter}, kEnter, 7, 1, "7  "},
-    {"an inner blank must go before leaving", 3, 0, 1,
-     {'1', '2', kLeft, kIns, kEnter, kDel, kEnter}, kEnter, 12, 1, "12 "},
+    {"an inner blank must go before leaving",
+     3,
+     0,
+     1,
+     {'1', '2', kLeft, kIns, kEnter, kDel, kEnter},
+     kEnter,
+     12,
+     1,
+     "12 "},
     {"Escape keeps the value", 3, 42, 0, {'9', kEscape}, kEscape, 42, 0, "92 "},
     {"Escape in a field started empty gives 0", 3, 42, 1, {'9', kEscape}, kEscape, 0, 0, "9  "},
     {"a value wider than the field is cut to it", 3, 12345, 0, {kEnter}, kEnter, 123, 0, "123"},
@@ -440,19 +865,46 @@ TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     static std::vector<std::string> calls;
     calls.clear();
     FieldCommands& c = field_commands();
-    c.help = [](int k) { calls.push_back("help"); return k; };
-    c.save = [](int) { calls.push_back("save"); return int{key::kPassEnd}; };
-    c.f3 = [](int k) { calls.push_back("f3"); return k; };
-    c.f4 = [](int k) { calls.push_back("f4"); return k; };
-    c.f5 = [](int k) { calls.push_back("f5"); return k; };
-    c.f7 = [](int) { calls.push_back("f7"); return int{key::kCtrlEnter}; };
-    c.quit = [](int k) { calls.push_back("quit"); return k; };
-    c.delete_line = [](int) { calls.push_back("delete"); return int{key::kPositionReset}; };
-    c.insert_line = [](int) { calls.push_back("insert"); return int{key::kPositionReset}; };
+    c.help = [](int k) {
+        calls.push_back("help");
+        return k;
+    };
+    c.save = [](int) {
+        calls.push_back("save");
+        return int{key::kPassEnd};
+    };
+    c.default_field = [](int k) {
+        calls.push_back("f3");
+        return k;
+    };
+    c.previous_record_field = [](int k) {
+        calls.push_back("f4");
+        return k;
+    };
+    c.zip_form = [](int k) {
+        calls.push_back("f5");
+        return k;
+    };
+    c.save_record = [](int) {
+        calls.push_back("f7");
+        return int{key::kCtrlEnter};
+    };
+    c.quit = [](int k) {
+        calls.push_back("quit");
+        return k;
+    };
+    c.delete_line = [](int) {
+        calls.push_back("delete");
+        return int{key::kPositionReset};
+    };
+    c.insert_line = [](int) {
+        calls.push_back("insert");
+        return int{key::kPositionReset};
+    };
 
     struct Case {
         uint8_t character, scan;
-        int memo_mode;
+        int line_editing;
         const char* command;  // the command field_key calls, or "" for none
         int result;
     };
@@ -481,7 +933,7 @@ TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int{k.character} << "/" << int{k.scan});
         calls.clear();
-        app().memo_mode = k.memo_mode;
+        field_commands().line_editing = k.line_editing != 0;
         host.key(k.character, k.scan);
         int result = 0;
         ASSERT_TRUE(run([&] { result = field_key(); }));
@@ -490,7 +942,7 @@ TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     }
 
     // The yes/no reader: function keys only, Escape without the quit command.
-    app().memo_mode = 1;
+    field_commands().line_editing = true;
     for (int scan : {kScanAltS, kScanAltD}) {
         calls.clear();
         host.key(0, static_cast<uint8_t>(scan));
@@ -500,7 +952,10 @@ TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     calls.clear();
     host.escape().extended(kScanF10);
     int escape = 0, f10 = 0;
-    ASSERT_TRUE(run([&] { escape = yes_no_key(); f10 = yes_no_key(); }));
+    ASSERT_TRUE(run([&] {
+        escape = yes_no_key();
+        f10 = yes_no_key();
+    }));
     EXPECT_EQ(escape, kEscape);
     EXPECT_EQ(f10, kF10);
     EXPECT_EQ(calls, std::vector<std::string>{"quit"});

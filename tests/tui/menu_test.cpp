@@ -74,9 +74,7 @@ protected:
         EXPECT_TRUE(returned) << "the menu was still waiting when the keys ran out";
         return result;
     }
-    int main_menu(const char* title = " MAIN MENU ") {
-        return menu(kMainItems, kMainCount, title);
-    }
+    int main_menu(const char* title = " MAIN MENU ") { return menu(kMainItems, kMainCount, title); }
 
     // The main-menu item lit by the bar on a screen copy, -1 when none.
     static int lit_item(const std::string& screen) {
@@ -102,7 +100,9 @@ TEST_F(MenuTest, MainMenuGeometry) {
     ASSERT_EQ(hook_log.screens.size(), 1u);
     EXPECT_EQ(hook_log.help_topic, kTopic);
     const std::string& seen = hook_log.screens[0];
-    auto ch = [&](int row, int column) { return static_cast<uint8_t>(seen[(row * 80 + column) * 2]); };
+    auto ch = [&](int row, int column) {
+        return static_cast<uint8_t>(seen[(row * 80 + column) * 2]);
+    };
     auto at = [&](int row, int column) {
         return static_cast<uint8_t>(seen[(row * 80 + column) * 2 + 1]);
     };
@@ -158,8 +158,8 @@ TEST_F(MenuTest, FirstLetterChoosesAtOnce) {
         int beeps;
     };
     const Case kCases[] = {
-        {"u", 7, 0},  {"U", 7, 0}, {"m", 8, 0}, {"f", 0, 0},
-        {"q\r", 0, 1},   // no item begins with Q: a beep, the menu keeps waiting
+        {"u", 7, 0},   {"U", 7, 0},   {"m", 8, 0},
+        {"f", 0, 0},   {"q\r", 0, 1},  // no item begins with Q: a beep, the menu keeps waiting
         {"1\r", 0, 1},
     };
     for (const Case& c : kCases) {
@@ -184,29 +184,28 @@ TEST_F(MenuTest, ArrowsWrapAndSpaceIsRight) {
         int expect;
     };
     const Case kCases[] = {
-        {{key::kScanLeft}, 8},                            // first -> last
-        {{key::kScanLeft, key::kScanRight}, 0},           // last -> first
+        {{key::kScanLeft}, 8},                   // first -> last
+        {{key::kScanLeft, key::kScanRight}, 0},  // last -> first
         {{0, 0}, 2},
         {{key::kScanRight, key::kScanRight, key::kScanLeft}, 1},
     };
     for (const Case& c : kCases) {
         for (int move : c.moves) {
-            if (move == 0)
-                host.type(" ");
-            else
-                host.extended(move);
+            if (move == 0) host.type(" ");
+            else host.extended(move);
         }
         host.extended(key::kScanF1).enter();
         hook_log.screens.clear();
         EXPECT_EQ(main_menu(), c.expect);
         ASSERT_EQ(hook_log.screens.size(), 1u);
-        EXPECT_EQ(lit_item(hook_log.screens[0]), c.expect);  // the bar moved, the old item repainted
+        EXPECT_EQ(lit_item(hook_log.screens[0]),
+                  c.expect);  // the bar moved, the old item repainted
     }
 }
 
 TEST_F(MenuTest, OtherExtendedKeysBeep) {
-    for (int scan : {key::kScanHome, key::kScanEnd, key::kScanIns, key::kScanDel, key::kScanF3,
-                     key::kScanF10})
+    for (int scan :
+         {key::kScanHome, key::kScanEnd, key::kScanIns, key::kScanDel, key::kScanF3, key::kScanF10})
         host.extended(scan);
     host.key(3, 0x2E);  // Ctrl+C
     host.extended(key::kScanRight).enter();
@@ -217,10 +216,10 @@ TEST_F(MenuTest, OtherExtendedKeysBeep) {
 TEST_F(MenuTest, BrowsingKeysStepThroughTheList) {
     hook_log.records_after = 3;
     host.extended(key::kScanRight)
-        .extended(key::kScanDown)      // one step
-        .extended(key::kScanPgDn)      // two more, then the end stops it
-        .extended(key::kScanPgUp)      // ten back
-        .extended(key::kScanUp)        // one more back
+        .extended(key::kScanDown)  // one step
+        .extended(key::kScanPgDn)  // two more, then the end stops it
+        .extended(key::kScanPgUp)  // ten back
+        .extended(key::kScanUp)    // one more back
         .extended(key::kScanF2)
         .extended(key::kScanF1)
         .enter();
@@ -235,8 +234,11 @@ TEST_F(MenuTest, BrowsingKeysStepThroughTheList) {
 
 TEST_F(MenuTest, HooksNotFilledDoNothing) {
     menu_hooks() = MenuHooks{};
-    host.extended(key::kScanF1).extended(key::kScanF2).extended(key::kScanDown)
-        .extended(key::kScanPgUp).enter();
+    host.extended(key::kScanF1)
+        .extended(key::kScanF2)
+        .extended(key::kScanDown)
+        .extended(key::kScanPgUp)
+        .enter();
     EXPECT_EQ(main_menu(), 0);
     EXPECT_EQ(beeps(), 0);
 }

@@ -83,9 +83,9 @@ TEST_F(ScreenTest, SaveAndRestoreRegion) {
         ASSERT_EQ(save_region(c.top, c.left, c.bottom, c.right, saved.data()), 0);
         // The buffer holds the rectangle row after row, as in video memory.
         for (int row = 0; row < height; ++row)
-            EXPECT_EQ(std::string(saved.begin() + row * width * 2,
-                                  saved.begin() + (row + 1) * width * 2),
-                      before.substr(((c.top + row) * 80 + c.left) * 2, width * 2))
+            EXPECT_EQ(
+                std::string(saved.begin() + row * width * 2, saved.begin() + (row + 1) * width * 2),
+                before.substr(((c.top + row) * 80 + c.left) * 2, width * 2))
                 << c.top << "," << c.left << " row " << row;
         paint_screen(7, 0);
         // Only the rectangle comes back; the rest stays blank.
@@ -95,8 +95,8 @@ TEST_F(ScreenTest, SaveAndRestoreRegion) {
                       before.substr((row * 80 + c.left) * 2, width * 2));
         for (int row = 0; row < 25; ++row)
             for (int column = 0; column < 80; ++column) {
-                const bool inside = row >= c.top && row <= c.bottom && column >= c.left &&
-                                    column <= c.right;
+                const bool inside =
+                    row >= c.top && row <= c.bottom && column >= c.left && column <= c.right;
                 if (!inside) {
                     ASSERT_EQ(char_at(row, column), ' ') << row << "," << column;
                 }

@@ -33,17 +33,15 @@ TEST(StringHelpers, CopyBounded) {
         {"", 3, 8, 0, ""},
         {"ABC", -1, 5, -1, nullptr},
         {"ABC", 2, 0, -2, nullptr},
-        {"ABC", -1, 0, -1, nullptr},     // count is checked first
+        {"ABC", -1, 0, -1, nullptr},  // count is checked first
     };
     for (const Case& c : kCases) {
         char destination[16];
         std::memset(destination, kUntouched, sizeof destination);
         EXPECT_EQ(copy_bounded(c.source, destination, c.count, c.size), c.expect)
             << c.source << " count " << c.count << " size " << c.size;
-        if (c.copied != nullptr)
-            EXPECT_STREQ(destination, c.copied) << c.source;
-        else
-            EXPECT_EQ(destination[0], kUntouched) << c.source;
+        if (c.copied != nullptr) EXPECT_STREQ(destination, c.copied) << c.source;
+        else EXPECT_EQ(destination[0], kUntouched) << c.source;
     }
 }
 
@@ -72,8 +70,7 @@ TEST(StringHelpers, CopySubstring) {
             << c.source << " from " << c.start << " count " << c.count;
         if (c.copied != nullptr)
             EXPECT_STREQ(destination, c.copied) << c.source << " from " << c.start;
-        else
-            EXPECT_EQ(destination[0], kUntouched) << c.source << " from " << c.start;
+        else EXPECT_EQ(destination[0], kUntouched) << c.source << " from " << c.start;
     }
 }
 
@@ -85,14 +82,10 @@ TEST(StringHelpers, FindSubstring) {
     };
     constexpr Case kCases[] = {
         {"AL", "MAAL", 2},  // the scan restarts after a failed partial match
-        {"AL", "", -1},
-        {"", "MAAL", -1},
-        {"M", "MAAL", 0},
-        {"L", "MAAL", 3},
-        {"MAAL", "MAAL", 0},
-        {"MAALX", "MAAL", -1},
-        {"AAB", "AAAB", 1},
-        {"NY", "AL AK AZ NV NY ", 12},
+        {"AL", "", -1},         {"", "MAAL", -1},
+        {"M", "MAAL", 0},       {"L", "MAAL", 3},
+        {"MAAL", "MAAL", 0},    {"MAALX", "MAAL", -1},
+        {"AAB", "AAAB", 1},     {"NY", "AL AK AZ NV NY ", 12},
         {"ZZ", "AL AK AZ", -1},
     };
     for (const Case& c : kCases)

@@ -1,4 +1,6 @@
 // The video and keyboard primitives on the emulated adapter.
+#include "tui/video.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "platform/bda.h"
 #include "platform/keyring.h"
 #include "platform/machine.h"
-#include "tui/video.h"
 #include "tui/toolkit_fixture.h"
 
 namespace {
@@ -22,8 +23,7 @@ TEST_F(VideoTest, MakeAttributePacksColourNumbers) {
         {17, 1, 0x91},  // blinking blue on blue
         {15, 1, 0x1F},  // bright white on blue
         {7, 9, 0x17},   // background 8-15 behaves as 0-7
-        {0, 3, 0x30},
-        {31, 7, 0xFF},
+        {0, 3, 0x30},  {31, 7, 0xFF},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(make_attribute(c.foreground, c.background), c.expect)
@@ -94,7 +94,7 @@ TEST_F(VideoTest, CountsOfZeroWriteNothing) {
     EXPECT_EQ(text_at(5, 5, 4), "YYX ");
     EXPECT_EQ(attr_at(5, 5), 0x4F);  // put_chars keeps the attribute
     EXPECT_EQ(attr_at(5, 8), 0x07);
-    EXPECT_EQ(cursor_column(), 5);   // neither moves the cursor
+    EXPECT_EQ(cursor_column(), 5);  // neither moves the cursor
 }
 
 TEST_F(VideoTest, PutCellsRunsOnIntoTheNextRow) {
@@ -122,10 +122,10 @@ TEST_F(VideoTest, PutStringCursorRules) {
         int expect_row, expect_column;
     };
     const Case kCases[] = {
-        {7, 9, "", 7, 9},                          // empty: stays
+        {7, 9, "", 7, 9},  // empty: stays
         {7, 9, "abc", 7, 12},
-        {3, 0, std::string(80, 'x'), 4, 0},        // a full row: start of the next
-        {24, 0, std::string(80, 'x'), 24, 0},      // the last row: row 24, column 0
+        {3, 0, std::string(80, 'x'), 4, 0},    // a full row: start of the next
+        {24, 0, std::string(80, 'x'), 24, 0},  // the last row: row 24, column 0
         {10, 70, std::string(20, 'x'), 11, 10},
     };
     for (const Case& c : kCases) {
@@ -171,14 +171,12 @@ TEST_F(VideoTest, FillAttributeRefusals) {
         int top, left, bottom, right;
     };
     constexpr Case kRefused[] = {
-        {0, 80, 0, 80},   // left column 80
-        {0, -1, 0, 5},
-        {25, 0, 25, 5},   // top row 25
-        {-1, 0, 3, 5},
-        {5, 0, 4, 5},     // bottom above top
-        {0, 0, 25, 5},    // 26 rows
-        {0, 10, 0, 9},    // right left of left
-        {0, 0, 0, 80},    // 81 columns
+        {0, 80, 0, 80},                  // left column 80
+        {0, -1, 0, 5},  {25, 0, 25, 5},  // top row 25
+        {-1, 0, 3, 5},  {5, 0, 4, 5},    // bottom above top
+        {0, 0, 25, 5},                   // 26 rows
+        {0, 10, 0, 9},                   // right left of left
+        {0, 0, 0, 80},                   // 81 columns
     };
     const std::string before = screen_bytes();
     for (const Case& c : kRefused) {

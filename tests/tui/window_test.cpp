@@ -144,9 +144,9 @@ TEST_F(WindowTest, GotoLimits) {
         int border, row, column, expect;
     };
     constexpr Case kCases[] = {
-        {1, 2, 9, 0},  {1, 3, 0, -1}, {1, 0, 10, -1}, {1, -1, 0, -1}, {1, 0, -1, -1},
-        {0, 3, 10, 0},  // borderless: the row below and the column past the interior
-        {0, 4, 0, -1}, {0, 0, 11, -1},
+        {1, 2, 9, 0},   {1, 3, 0, -1},  {1, 0, 10, -1}, {1, -1, 0, -1},
+        {1, 0, -1, -1}, {0, 3, 10, 0},  // borderless: the row below and the column past the interior
+        {0, 4, 0, -1},  {0, 0, 11, -1},
     };
     for (const Case& c : kCases) {
         Window* w = open_plain(5, 5, 3, 10, c.border);

@@ -1,5 +1,5 @@
 // The colour scheme's one instance.
-#include "settings/colours.h"
+#include "core/colours.h"
 
 ColourScheme& colours() {
     static ColourScheme scheme;

@@ -48,9 +48,8 @@ void StoreFixture::create_list(const char* name, uint8_t* block) {
     ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, manager_name, 1), kStatusOk);
 }
 
-std::vector<uint8_t> StoreFixture::contact(const char* last, const char* key,
-                                           const char* company, const char* zip,
-                                           const char* first) {
+std::vector<uint8_t> StoreFixture::contact(const char* last, const char* key, const char* company,
+                                           const char* zip, const char* first) {
     std::vector<uint8_t> r(kRecordLength, 0);
     field_set(r.data(), kLast, last);
     field_set(r.data(), kKey, key);

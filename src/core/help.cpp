@@ -1,10 +1,10 @@
 // The help display: a topic in a double-bordered window across the top of the screen, the
 // highlight markup, and the F1 commands of the field input engine and the light-bar menu.
-#include "settings/help.h"
+#include "core/help.h"
 
-#include "settings/colours.h"
-#include "settings/help_texts.h"
-#include "shell/app_state.h"
+#include "core/colours.h"
+#include "core/help_texts.h"
+#include "core/program_state.h"
 #include "tui/field_input.h"
 #include "tui/menu.h"
 #include "tui/screen.h"
@@ -12,11 +12,11 @@
 #include "tui/window.h"
 
 namespace {
-constexpr int kPlainColour = 7;        // light grey
-constexpr int kPercentColour = 15;     // bright white, after '%'
-constexpr int kAmpersandColour = 11;   // light cyan, after '&'
-constexpr int kHelpBackground = 0;     // black
-constexpr int kHelpColumns = 78;       // inside columns of the help window
+constexpr int kPlainColour = 7;       // light grey
+constexpr int kPercentColour = 15;    // bright white, after '%'
+constexpr int kAmpersandColour = 11;  // light cyan, after '&'
+constexpr int kHelpBackground = 0;    // black
+constexpr int kHelpColumns = 78;      // inside columns of the help window
 constexpr int kDoubleBorder = 2;
 
 // The last screen column help_line may write: the right edge of the top window's interior, or
@@ -84,10 +84,8 @@ int help_key(int key) {
     (void)key;
     const AppState& state = app();
     const HelpTopic* topic = &kHelpModify;
-    if (state.memo_mode != 0)
-        topic = &kHelpMemos;
-    else if (state.help_context != 0)
-        topic = &kHelpUtilities;
+    if (state.memo_mode != 0) topic = &kHelpMemos;
+    else if (state.help_context != HelpContext::kModify) topic = &kHelpUtilities;
     help_show(topic, 1);
     return 0;
 }

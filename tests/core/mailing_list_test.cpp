@@ -1,9 +1,9 @@
 // The mailing-list record's layout helpers, its file specification, header record and names.
+#include "core/mailing_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "store/mailing_list.h"
 
 namespace {
 
@@ -12,11 +12,11 @@ TEST(MailingList, FileSpecificationBytes) {
     std::memset(spec, 0xEE, sizeof spec);
     build_file_spec(spec);
     uint8_t expect[kFileSpecSize] = {
-        228, 0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // record, page, keys, total, flags
-        1,   0, 15, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Last Name
-        17,  0, 6, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Key
+        228, 0, 0,  2, 4,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // record, page, keys, total, flags
+        1,   0, 15, 0, 3,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Last Name
+        17,  0, 6,  0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Key
         35,  0, 15, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Company
-        142, 0, 5, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Zip Code
+        142, 0, 5,  0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // Zip Code
     };
     EXPECT_EQ(std::memcmp(spec, expect, kFileSpecSize), 0);
     spec[6] = 0x34;

@@ -13,7 +13,7 @@
 //     a block that was closed, copied before a close, or left from before a stop names nothing.
 //  2. The currency of an open file lives in the table (in the keyed file), never in the block,
 //     so no byte of the block becomes an index or a size unchecked.
-#include "store/record_manager.h"
+#include "platform/record_manager.h"
 
 #include <cstring>
 #include <memory>
@@ -116,8 +116,7 @@ int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
     return keyed::kOk;
 }
 
-int create_call(const void* data, uint16_t data_length, const void* key_buffer,
-                int8_t key_number) {
+int create_call(const void* data, uint16_t data_length, const void* key_buffer, int8_t key_number) {
     std::string path;
     bool exists = false;
     if (int st = resolve_name(key_buffer, path, exists)) return st;
@@ -128,15 +127,15 @@ int create_call(const void* data, uint16_t data_length, const void* key_buffer,
 
 keyed::Get get_of(int operation) {
     switch (operation) {
-    case kOpGetEqual: return keyed::Get::Equal;
-    case kOpGetNext: return keyed::Get::Next;
-    case kOpGetPrevious: return keyed::Get::Previous;
-    case kOpGetGreater: return keyed::Get::Greater;
-    case kOpGetGreaterEqual: return keyed::Get::GreaterEqual;
-    case kOpGetLess: return keyed::Get::Less;
-    case kOpGetLessEqual: return keyed::Get::LessEqual;
-    case kOpGetFirst: return keyed::Get::First;
-    default: return keyed::Get::Last;
+        case kOpGetEqual: return keyed::Get::Equal;
+        case kOpGetNext: return keyed::Get::Next;
+        case kOpGetPrevious: return keyed::Get::Previous;
+        case kOpGetGreater: return keyed::Get::Greater;
+        case kOpGetGreaterEqual: return keyed::Get::GreaterEqual;
+        case kOpGetLess: return keyed::Get::Less;
+        case kOpGetLessEqual: return keyed::Get::LessEqual;
+        case kOpGetFirst: return keyed::Get::First;
+        default: return keyed::Get::Last;
     }
 }
 
@@ -153,57 +152,57 @@ int file_call(int operation, OpenFile& f, uint8_t* data, uint16_t& data_length, 
     }
     const uint16_t room = data ? data_length : 0;
     switch (operation) {
-    case kOpClose:
-        if (file.in_transaction()) return keyed::kCloseInTransaction;
-        close_file(f);
-        return keyed::kOk;
-    case kOpInsert:
-        if (!data) return keyed::kDataBufferTooShort;
-        return file.insert(data, data_length, key_number, key);
-    case kOpUpdate:
-        if (!data) return keyed::kDataBufferTooShort;
-        return file.update(data, data_length, key_number, key);
-    case kOpDelete: return file.erase();
-    case kOpGetEqual:
-    case kOpGetNext:
-    case kOpGetPrevious:
-    case kOpGetGreater:
-    case kOpGetGreaterEqual:
-    case kOpGetLess:
-    case kOpGetLessEqual:
-    case kOpGetFirst:
-    case kOpGetLast: {
-        uint16_t length = room;
-        int st = file.get(get_of(operation), key_number, key, data, length, key);
-        if (st == keyed::kOk) data_length = length;
-        return st;
-    }
-    case kOpStat: {
-        uint16_t length = room;
-        int st = file.stat(data, length);
-        if (st == keyed::kOk) data_length = length;
-        return st;
-    }
-    case kOpGetPosition: {
-        if (room < 4) return keyed::kDataBufferTooShort;
-        uint32_t position = 0;
-        int st = file.get_position(position);
-        if (st != keyed::kOk) return st;
-        write32(data, position);
-        data_length = 4;
-        return keyed::kOk;
-    }
-    case kOpGetDirect: {
-        if (room < 4) return keyed::kDataBufferTooShort;
-        uint16_t length = room;
-        int st = file.get_direct(read32(data), key_number, data, length, key);
-        if (st == keyed::kOk) data_length = length;
-        return st;
-    }
-    case kOpBeginTransaction: return file.begin_transaction();
-    case kOpEndTransaction: return file.end_transaction();
-    case kOpAbortTransaction: return file.abort_transaction();
-    default: return keyed::kInvalidOperation;
+        case kOpClose:
+            if (file.in_transaction()) return keyed::kCloseInTransaction;
+            close_file(f);
+            return keyed::kOk;
+        case kOpInsert:
+            if (!data) return keyed::kDataBufferTooShort;
+            return file.insert(data, data_length, key_number, key);
+        case kOpUpdate:
+            if (!data) return keyed::kDataBufferTooShort;
+            return file.update(data, data_length, key_number, key);
+        case kOpDelete: return file.erase();
+        case kOpGetEqual:
+        case kOpGetNext:
+        case kOpGetPrevious:
+        case kOpGetGreater:
+        case kOpGetGreaterEqual:
+        case kOpGetLess:
+        case kOpGetLessEqual:
+        case kOpGetFirst:
+        case kOpGetLast: {
+            uint16_t length = room;
+            int st = file.get(get_of(operation), key_number, key, data, length, key);
+            if (st == keyed::kOk) data_length = length;
+            return st;
+        }
+        case kOpStat: {
+            uint16_t length = room;
+            int st = file.stat(data, length);
+            if (st == keyed::kOk) data_length = length;
+            return st;
+        }
+        case kOpGetPosition: {
+            if (room < 4) return keyed::kDataBufferTooShort;
+            uint32_t position = 0;
+            int st = file.get_position(position);
+            if (st != keyed::kOk) return st;
+            write32(data, position);
+            data_length = 4;
+            return keyed::kOk;
+        }
+        case kOpGetDirect: {
+            if (room < 4) return keyed::kDataBufferTooShort;
+            uint16_t length = room;
+            int st = file.get_direct(read32(data), key_number, data, length, key);
+            if (st == keyed::kOk) data_length = length;
+            return st;
+        }
+        case kOpBeginTransaction: return file.begin_transaction();
+        case kOpEndTransaction: return file.end_transaction();
+        case kOpAbortTransaction: return file.abort_transaction();
+        default: return keyed::kInvalidOperation;
     }
 }
 
@@ -211,10 +210,10 @@ int dispatch(int operation, void* position_block, void* data, uint16_t& data_len
              void* key_buffer, int8_t key_number) {
     uint8_t* block = static_cast<uint8_t*>(position_block);
     switch (operation) {
-    case kOpOpen: return open_call(block, key_buffer, key_number);
-    case kOpCreate: return create_call(data, data_length, key_buffer, key_number);
-    case kOpStop: record_manager_reset(); return keyed::kOk;
-    default: break;
+        case kOpOpen: return open_call(block, key_buffer, key_number);
+        case kOpCreate: return create_call(data, data_length, key_buffer, key_number);
+        case kOpStop: record_manager_reset(); return keyed::kOk;
+        default: break;
     }
     if (operation < 0 || operation > kOpStop) return keyed::kInvalidOperation;
     OpenFile* f = file_of(block);

@@ -416,8 +416,7 @@ TEST_F(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
               kStatusNestedTransaction);
     ASSERT_EQ(insert(list_, contact("Gone", "", "", "", "gone")), kStatusOk);
     EXPECT_EQ(walk(list_, 0, true), (Names{"gone"}));  // seen inside its transaction
-    EXPECT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0),
-              kStatusCloseInTransaction);
+    EXPECT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0), kStatusCloseInTransaction);
     ASSERT_EQ(record_call(kOpAbortTransaction, list_, nullptr, length, key, 0), kStatusOk);
     EXPECT_EQ(walk(list_, 0, true), Names{});
 
@@ -434,8 +433,7 @@ TEST_F(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
 
 // The memo file's shape: a 51-byte fixed part, a 3800-byte variable part, blank truncation.
 TEST_F(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
-    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0,
-                        1,  0, 15, 0, 1, 0};
+    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
     char name[] = "CLIENTS.NTE ";
     uint16_t length = sizeof spec;
     ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
@@ -480,8 +478,8 @@ TEST_F(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
 }
 
 TEST_F(RecordManagerTest, TheKeyOfAKeyWithoutDuplicatesIsUnique) {
-    uint8_t spec[32] = {10, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                        1,  0, 4, 0, 0, 0};  // no duplicates, not modifiable
+    uint8_t spec[32] = {10, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0,
+                        0,  0, 0, 0, 0, 1, 0, 4, 0, 0, 0};  // no duplicates, not modifiable
     char name[] = "UNIQUE.DAT ";
     uint16_t length = sizeof spec;
     ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);

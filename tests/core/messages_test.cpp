@@ -1,14 +1,15 @@
 // The message table, the error box, the yes/no question and the one-line prompt on the
 // scripted machine.
+#include "core/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "settings/colours.h"
-#include "shell/app_state.h"
-#include "shell/messages.h"
+#include "core/colours.h"
+#include "core/program_state.h"
 #include "support/machine_fixture.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"
@@ -37,7 +38,7 @@ protected:
     void fresh() {
         window_stack_reset();
         machine::machine_reset(adapter_, &host);
-        app_reset();
+        program_state_reset();
         colours_reset();
         field_commands() = FieldCommands{};
         heap_fail_after(0);
@@ -236,7 +237,10 @@ TEST_F(MessagesTest, PromptLine) {
         {"start empty, typed text", "OLDNAME", 1, {'a', 'b', 'c', kEnter}, "abc"},
         {"offered text edited in overwrite mode", "OLD", 0, {'X', kEnter}, "XLD"},
         {"Escape puts the offered text back", "OLD", 0, {'X', 'Y', kEscape}, "OLD"},
-        {"no more than the width", "", 1, {'1', '2', '3', '4', '5', '6', '7', '8', '9', kEnter},
+        {"no more than the width",
+         "",
+         1,
+         {'1', '2', '3', '4', '5', '6', '7', '8', '9', kEnter},
          "12345678"},
     };
     for (const PromptCase& c : cases) {

@@ -1,5 +1,5 @@
 // The mailing-list file: its file specification, its header record and its names.
-#include "store/mailing_list.h"
+#include "core/mailing_list.h"
 
 #include <cstring>
 

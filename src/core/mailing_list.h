@@ -68,7 +68,7 @@ struct IndexDef {
     const char* name;  // as the SEARCH INDEX slot shows it
     int position;      // from 1
     int length;
-    uint16_t flags;    // 1 duplicates, 2 modifiable, 8 null key (all bytes 0)
+    uint16_t flags;  // 1 duplicates, 2 modifiable, 8 null key (all bytes 0)
 };
 
 constexpr IndexDef kIndexes[kIndexCount] = {
@@ -108,8 +108,8 @@ bool is_header_record(const uint8_t* record);
 
 // File names. `file_name` is the list's name without extension (1-8 characters; longer is
 // cut to 8). The record manager's names for open and create end with its blank terminator.
-constexpr int kManagerNameSize = 14;  // 8 + ".PRX " + NUL
+constexpr int kManagerNameSize = 14;                                        // 8 + ".PRX " + NUL
 void list_manager_name(const char* file_name, char out[kManagerNameSize]);  // "CLIENTS.PRX "
 void memo_manager_name(const char* file_name, char out[kManagerNameSize]);  // "CLIENTS.NTE "
-std::string list_file_name(const char* file_name);                         // "CLIENTS.PRX"
-std::string memo_file_name(const char* file_name);                         // "CLIENTS.NTE"
+std::string list_file_name(const char* file_name);                          // "CLIENTS.PRX"
+std::string memo_file_name(const char* file_name);                          // "CLIENTS.NTE"

@@ -1,5 +1,5 @@
 // The program-wide printer options.
-#include "settings/printer_options.h"
+#include "core/printer_options.h"
 
 namespace {
 PrinterOptions the_printer_options;

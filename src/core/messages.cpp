@@ -6,13 +6,13 @@
 //     shows its number, and when no window can be opened the same box is drawn over a save
 //     buffer of its own.
 //  3. Row 22 is the prompt row: both questions clean up the cells they wrote.
-#include "shell/messages.h"
+#include "core/messages.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "settings/colours.h"
+#include "core/colours.h"
 #include "tui/field_input.h"
 #include "tui/screen.h"
 #include "tui/video.h"
@@ -89,7 +89,7 @@ constexpr const char* kMessages[kMessageCount] = {
 // The error box: rows 10-12, columns 15-66, one text row of 50 columns.
 constexpr int kBoxTop = 10, kBoxLeft = 15, kBoxColumns = 50;
 constexpr int kBoxBottom = kBoxTop + 2, kBoxRight = kBoxLeft + kBoxColumns + 1;
-constexpr int kBoxText = 4, kBoxBackground = 7;   // red on grey
+constexpr int kBoxText = 4, kBoxBackground = 7;       // red on grey
 constexpr int kTitleText = 15, kTitleBackground = 4;  // bright white on red
 constexpr const char* kBoxTitle = " ERROR ";
 
@@ -108,8 +108,8 @@ void error_box_unwindowed(const char* text) {
     scroll_region(0, kBoxText, kBoxBackground, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, 0);
     draw_box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, kBoxText, kBoxBackground, 2);
     const int title_length = static_cast<int>(std::strlen(kBoxTitle));
-    print_at(kBoxTop, kBoxLeft + (kBoxColumns + 2 - title_length) / 2, kTitleText,
-             kTitleBackground, kBoxTitle);
+    print_at(kBoxTop, kBoxLeft + (kBoxColumns + 2 - title_length) / 2, kTitleText, kTitleBackground,
+             kBoxTitle);
     print_at(kBoxTop + 1, kBoxLeft + 1 + text_column(text), kBoxText, kBoxBackground, text);
     int code = 0;
     read_key(code);
@@ -139,9 +139,9 @@ void error_box(int code) {
 void error_box_text(const char* message) {
     char text[kBoxColumns + 1];
     std::snprintf(text, sizeof text, "%s", message ? message : "");
-    Window* box = window_open(kBoxTop, kBoxLeft, 1, kBoxColumns, kBoxText, kBoxBackground, 2,
-                              kBoxText, kBoxBackground, kBoxTitle, kTitleText, kTitleBackground,
-                              "", 0, 0);
+    Window* box =
+        window_open(kBoxTop, kBoxLeft, 1, kBoxColumns, kBoxText, kBoxBackground, 2, kBoxText,
+                    kBoxBackground, kBoxTitle, kTitleText, kTitleBackground, "", 0, 0);
     if (!box) {
         error_box_unwindowed(text);
         return;

@@ -1,17 +1,18 @@
 // The help display: topic texts, the markup, the help window and the F1 commands.
+#include "core/help.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/colours.h"
+#include "core/help_texts.h"
+#include "core/program_state.h"
 #include "platform/machine.h"
-#include "settings/colours.h"
-#include "settings/help.h"
-#include "settings/help_texts.h"
-#include "shell/app_state.h"
-#include "settings/snapshot_host.h"
 #include "support/machine_fixture.h"
+#include "support/snapshot_host.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         MachineFixture::SetUp();
         machine::machine_set_host(&snapshots);
-        app_reset();
+        program_state_reset();
         colours_reset();
         window_stack_reset();
         video_state_reset();
@@ -106,8 +107,7 @@ TEST(HelpTexts, TitlesLineCountsAndWidths) {
             const size_t width = shown_text(line).size();
             if (c.topic == &kHelpImportExport && i == 9)
                 EXPECT_EQ(width, 79u);  // the one line cut at the border
-            else
-                EXPECT_LE(width, 77u) << "line " << i + 1 << ": " << shown_text(line);
+            else EXPECT_LE(width, 77u) << "line " << i + 1 << ": " << shown_text(line);
         }
     }
 }
@@ -135,7 +135,9 @@ TEST(HelpTexts, MarkersAlwaysCarryADigitAndStayInsideTheirLine) {
 TEST_F(HelpTest, MarkupColoursAndHidesItsMarkers) {
     set_cursor(5, 10);
     help_line("a%9PENROSTERb&1\x19&0c%");
-    EXPECT_EQ(text_at(5, 10, 13), "aPENROSTERb\x19" "c");
+    EXPECT_EQ(text_at(5, 10, 13),
+              "aPENROSTERb\x19"
+              "c");
     EXPECT_EQ(attr_at(5, 10), 0x07);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(attr_at(5, 11 + i), 0x0F) << i;
     EXPECT_EQ(attr_at(5, 20), 0x07);
@@ -256,13 +258,13 @@ TEST_F(HelpTest, HelpKeyChoosesTheTopicOfTheField) {
         const char* title;
     };
     const Case cases[] = {
-        {0, 0, " MODIFY "},   {0, 1, " UTILITIES "}, {0, 2, " UTILITIES "},
-        {1, 0, " MEMOS "},    {1, 2, " MEMOS "},
+        {0, 0, " MODIFY "}, {0, 1, " UTILITIES "}, {0, 2, " UTILITIES "},
+        {1, 0, " MEMOS "},  {1, 2, " MEMOS "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         app().memo_mode = c.memo_mode;
-        app().help_context = c.help_context;
+        app().help_context = static_cast<HelpContext>(c.help_context);
         snapshots.screens.clear();
         snapshots.type("x");
         const std::string before = screen_bytes();
@@ -287,7 +289,7 @@ TEST_F(HelpTest, F1InAFieldShowsItsTopicAndTheFieldGoesOn) {
     const Case cases[] = {{1, " UTILITIES "}, {0, " MODIFY "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        app().help_context = c.help_context;
+        app().help_context = static_cast<HelpContext>(c.help_context);
         snapshots.screens.clear();
         snapshots.extended(key::kScanF1).type("x").type("7").enter();
         set_cursor(15, 10);

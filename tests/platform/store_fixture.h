@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/mailing_list.h"
-#include "store/record_manager.h"
+#include "core/mailing_list.h"
+#include "platform/record_manager.h"
 
 class StoreFixture : public ::testing::Test {
 protected:
@@ -23,8 +23,7 @@ protected:
                                         const char* first = "");
     int insert(uint8_t* block, std::vector<uint8_t> record, int8_t key_number = 0);
     // A get into `record`, using and filling `key` (16 bytes).
-    int get(int op, uint8_t* block, int8_t key_number, std::vector<uint8_t>& record,
-            uint8_t* key);
+    int get(int op, uint8_t* block, int8_t key_number, std::vector<uint8_t>& record, uint8_t* key);
     // The First field of every record a walk of `op` (next or previous) reaches from `start`
     // (first or last) under `key_number`.
     std::vector<std::string> walk(uint8_t* block, int8_t key_number, bool forward);

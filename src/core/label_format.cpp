@@ -1,5 +1,5 @@
 // The program-wide label format.
-#include "settings/label_format.h"
+#include "core/label_format.h"
 
 namespace {
 LabelFormat the_label_format;

@@ -1,0 +1,37 @@
+// The program state's one instance, and the one reset of everything program-wide.
+#include "core/program_state.h"
+
+#include <cassert>
+
+#include "core/colours.h"
+#include "core/default_record.h"
+#include "core/label_format.h"
+#include "core/printer_options.h"
+#include "core/status_panel.h"
+#include "tui/field_input.h"
+#include "tui/heap.h"
+#include "tui/menu.h"
+#include "tui/video.h"
+#include "tui/window.h"
+
+AppState& app() {
+    static AppState state;
+    return state;
+}
+
+void program_state_reset() {
+    app() = AppState{};
+    colours_reset();
+    label_format_reset();
+    printer_options_reset();
+    default_record_reset();
+    main_screen_redraw_install(nullptr);
+    window_stack_reset();
+    heap_release_all();
+    heap_fail_after(0);
+    video_state_reset();
+    field_commands() = FieldCommands{};
+    menu_hooks() = MenuHooks{};
+    assert(window_top() == nullptr);
+    assert(app().raw_mode == 1 && app().record_count == 0);
+}

@@ -1,0 +1,43 @@
+// The program state: the program-wide variables every screen shares. One owner (this
+// structure); each screen reads and changes the fields it owns. The settings that PRX.CFG keeps
+// (colours, label format, printer options, the default record) have structures of their own
+// beside it in core/, and program_state_reset returns all of them, and the toolkit's state, to
+// the start-up state, so each test starts from a fresh program.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/mailing_list.h"
+
+// Which help topic F1 in a field shows outside the memo editor.
+enum class HelpContext {
+    kModify = 0,    // the record form and every prompt: MODIFY
+    kColours = 1,   // the Colours screen: UTILITIES
+    kDefaults = 2,  // the Defaults screen: UTILITIES
+};
+
+struct AppState {
+    int raw_mode = 1;                // 1 while no mailing-list file is loaded
+    char current_file_name[9] = {};  // loaded file without extension
+    int record_count = 0;            // records of the loaded file, header excluded
+    int active_index = 0;            // key number 0-3 ordering browsing
+    uint8_t working_record[kRecordLength] = {};
+    uint8_t saved_record[kRecordLength] = {};
+    uint8_t key_buffer[16] = {};
+    uint16_t data_length = kRecordLength;
+    int last_status = 0;
+    HelpContext help_context = HelpContext::kModify;
+    int memo_mode = 0;  // 1 while the memo editor runs
+    std::string start_directory;
+    char program_directory[81] = {};
+    uint8_t list_position_block[128] = {};
+    uint8_t memo_position_block[128] = {};
+};
+
+AppState& app();
+
+// Every program-wide structure back to its start-up value: the program state, the settings
+// (colours, label format, printer options, default record), the status panel's redraw hook and
+// the toolkit (window stack, heap, video state, field and menu hooks). The record manager's
+// open files are not touched: a caller that opened files stops the record manager first.
+void program_state_reset();

@@ -1,0 +1,13 @@
+# Sources of core/, relative to src/.
+list(APPEND SOURCES
+  core/colours.cpp
+  core/default_record.cpp
+  core/help.cpp
+  core/help_texts.cpp
+  core/label_format.cpp
+  core/mailing_list.cpp
+  core/messages.cpp
+  core/printer_options.cpp
+  core/program_state.cpp
+  core/status_panel.cpp
+)

@@ -1,0 +1,6 @@
+# Tests of core/, relative to tests/.
+list(APPEND TESTS_core
+  core/mailing_list_test.cpp
+  core/messages_test.cpp
+  core/help_test.cpp
+)
