@@ -5,6 +5,7 @@
 #include "core/colours.h"
 #include "core/help_texts.h"
 #include "core/messages.h"
+#include "core/program_menu.h"
 #include "core/program_state.h"
 #include "store/browse.h"
 #include "store/deletion.h"
@@ -20,14 +21,6 @@ constexpr const char* kMainItems[] = {"Files ",  "Add ",    "Edit ",      "Remov
 constexpr const char* kUtilitiesItems[] = {"Export ", "Import ", "Colors ", "Defaults "};
 constexpr const char* kExportItems[] = {"SDF ", "MailMerge ", "Delimited ", "Ascii "};
 constexpr const char* kImportItems[] = {"SDF ", "MailMerge ", "Delimited "};
-
-// Every menu of the program stands at row 22, column 2, in a single-line box in the menu
-// colours, with the light bar bright white on blue.
-int program_menu(const char* const* items, int count, const char* title, const HelpTopic& help) {
-    const ColourScheme& c = colours();
-    return menu_bar(22, 2, items, count, c.menu_foreground, c.menu_background, 0, c.menu_foreground,
-                    c.menu_background, 15, 1, title, &help);
-}
 
 int ask_quit() { return ask_yes_no("Quit ? ") == 1 ? 1 : 0; }
 

@@ -15,6 +15,7 @@
 #include "core/help_texts.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
+#include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
 #include "platform/record_manager.h"
@@ -192,10 +193,7 @@ int search_records() {
 void search_menu() {
     AppState& a = app();
     if (a.raw_mode == 1) return;
-    const ColourScheme& c = colours();
-    const int choice =
-        menu_bar(22, 2, kSearchItems, kIndexCount, c.menu_foreground, c.menu_background, 0,
-                 c.menu_foreground, c.menu_background, 15, 1, " SEARCH ", &kHelpIndexes);
+    const int choice = program_menu(kSearchItems, kIndexCount, " SEARCH ", kHelpIndexes);
     if (!valid_index(choice)) return;
 
     // The record on show before the switch; an abandoned search comes back to that very

@@ -25,6 +25,7 @@
 #include "core/help_texts.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
+#include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
 #include "platform/record_manager.h"
@@ -318,10 +319,7 @@ void delete_loaded_list() {
 
 void files_menu() {
     AppState& a = app();
-    const ColourScheme& c = colours();
-    const int choice =
-        menu_bar(22, 2, kFilesItems, 3, c.menu_foreground, c.menu_background, 0, c.menu_foreground,
-                 c.menu_background, 15, 1, " FILES ", &kHelpFiles);
+    const int choice = program_menu(kFilesItems, 3, " FILES ", kHelpFiles);
     switch (choice) {
         case 0: files_list(); break;
         case 1:
