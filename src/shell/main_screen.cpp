@@ -11,6 +11,7 @@
 
 #include "core/colours.h"
 #include "core/program_state.h"
+#include "core/record_fields.h"
 #include "core/status_panel.h"
 #include "store/record_panel.h"
 #include "tui/screen.h"
@@ -22,19 +23,6 @@ constexpr int kSingleHorizontal = 0xC4;
 constexpr int kSingleVertical = 0xB3;
 constexpr int kDoubleHorizontal = 0xCD;
 constexpr int kDoubleVertical = 0xBA;
-
-constexpr const char* kPanelCaptions[10] = {
-    "        Last:                   First:                  ",
-    "     Company:                                           ",
-    "    Address1:                                           ",
-    "    Address2:                                           ",
-    "        City:                                           ",
-    "       State:     Zip:                                  ",
-    "    Phone #1:                Ext:                       ",
-    "    Phone #2:                                           ",
-    "       Notes:                                           ",
-    "         Key:                                           ",
-};
 
 // One border row of the status panel: the corners and junctions at the columns where the
 // panel's four sections meet.
@@ -90,12 +78,15 @@ void draw_record_panel_frame() {
     put_cells(56, kDoubleHorizontal, c.box_borders, 0);
     set_cursor(7, 69);
     put_cell(0xBB, c.box_borders, 0);
-    for (int i = 0; i < 10; ++i) {
-        set_cursor(8 + i, 12);
+    for (int i = 0; i < kPanelRows; ++i) {
+        set_cursor(kPanelFirstRow + i, 12);
         put_cell_advance(kDoubleVertical, c.box_borders, 0);
-        put_string(kPanelCaptions[i], c.field_names, 0);
+        put_cells(kPanelWidth, ' ', c.field_names, 0);
+        set_cursor(kPanelFirstRow + i, kPanelLeft + kPanelWidth);
         put_cell(kDoubleVertical, c.box_borders, 0);
     }
+    for (const RecordField& f : kRecordFields)
+        print_at(f.row, f.caption_column, c.field_names, 0, f.caption);
     set_cursor(18, 12);
     put_cell_advance(0xC8, c.box_borders, 0);
     put_cells(56, kDoubleHorizontal, c.box_borders, 0);

@@ -28,6 +28,7 @@
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "core/record_fields.h"
 #include "core/status_panel.h"
 #include "platform/record_manager.h"
 #include "store/browse.h"
@@ -43,43 +44,38 @@ namespace {
 
 enum class After { Nothing, ZeroWhenEmpty, CheckState, CheckZip, Phone };
 
+// What the form does with each field of kRecordFields, in the same order.
 struct FormField {
-    FieldSlot slot;
-    int row, column, width;
-    const char* picture;  // null: a plain text field
-    int beep;
+    int beep;          // the field input engine's beep flag
     bool has_default;  // F3 copies the default record's field
     After after;
 };
 
-constexpr const char* kPhonePicture = "(XXX) 999-9999";
-constexpr const char* kUsZipPicture = "99999-9999";
-constexpr const char* kCanadianZipPicture = "XXX-XXX";
-
 constexpr int kZipField = 7;
 constexpr int kLastField = 0;
 constexpr int kKeyField = 12;
-constexpr int kFieldCount = 13;
+constexpr int kFieldCount = kRecordFieldCount;
 
-// The fields in form order (Tab and Enter). The Zip's picture, width and upper-casing depend
-// on its form and are chosen when it is edited.
+// The Zip's picture, width and upper-casing depend on its form and are chosen when it is
+// edited.
 constexpr FormField kFormFields[kFieldCount] = {
-    {kLast, 8, 27, 15, nullptr, 0, false, After::Nothing},
-    {kFirst, 8, 51, 10, nullptr, 0, false, After::Nothing},
-    {kCompany, 9, 27, 30, nullptr, 0, true, After::ZeroWhenEmpty},
-    {kAddress1, 10, 27, 25, nullptr, 0, true, After::Nothing},
-    {kAddress2, 11, 27, 25, nullptr, 0, true, After::Nothing},
-    {kCity, 12, 27, 20, nullptr, 0, true, After::Nothing},
-    {kState, 13, 27, 2, nullptr, 0, true, After::CheckState},
-    {kZip, 13, 36, 10, kUsZipPicture, 1, true, After::CheckZip},
-    {kPhone1, 14, 27, 14, kPhonePicture, 1, false, After::Phone},
-    {kExt, 14, 46, 4, nullptr, 1, false, After::Nothing},
-    {kPhone2, 15, 27, 14, kPhonePicture, 1, false, After::Phone},
-    {kNotes, 16, 27, 40, nullptr, 0, false, After::Nothing},
-    {kKey, 17, 27, 6, nullptr, 0, true, After::ZeroWhenEmpty},
+    {0, false, After::Nothing},       // Last
+    {0, false, After::Nothing},       // First
+    {0, true, After::ZeroWhenEmpty},  // Company
+    {0, true, After::Nothing},        // Address1
+    {0, true, After::Nothing},        // Address2
+    {0, true, After::Nothing},        // City
+    {0, true, After::CheckState},     // State
+    {1, true, After::CheckZip},       // Zip
+    {1, false, After::Phone},         // Phone #1
+    {1, false, After::Nothing},       // Ext
+    {1, false, After::Phone},         // Phone #2
+    {0, false, After::Nothing},       // Notes
+    {0, true, After::ZeroWhenEmpty},  // Key
 };
-static_assert(kFormFields[kZipField].slot.offset == kZip.offset);
-static_assert(kFormFields[kKeyField].slot.offset == kKey.offset);
+static_assert(kRecordFields[kZipField].slot.offset == kZip.offset);
+static_assert(kRecordFields[kKeyField].slot.offset == kKey.offset);
+static_assert(kRecordFields[kLastField].slot.offset == kLast.offset);
 
 // The field being edited while the form runs, -1 outside it (the commands then refuse).
 int g_current_field = -1;
@@ -107,9 +103,8 @@ int default_field_command(int key) {
         error_beep();
         return 0;
     }
-    const FormField& f = kFormFields[g_current_field];
-    if (!f.has_default) return key;  // the field engine refuses it (with its beep flag)
-    copy_field(default_record(), f.slot);
+    if (!kFormFields[g_current_field].has_default) return key;  // refused by the field engine
+    copy_field(default_record(), kRecordFields[g_current_field].slot);
     return key::kEnter;
 }
 
@@ -120,7 +115,7 @@ int previous_field_command(int key) {
         error_beep();
         return 0;
     }
-    copy_field(app().saved_record, kFormFields[g_current_field].slot);
+    copy_field(app().saved_record, kRecordFields[g_current_field].slot);
     return key::kEnter;
 }
 
@@ -181,23 +176,25 @@ int edit_zip(char* zip, bool& canadian) {
 
 // Edits one field and does its step after it; the code the form acts on.
 int edit_field(int number) {
-    const FormField& f = kFormFields[number];
+    const RecordField& f = kRecordFields[number];
+    const FormField& form = kFormFields[number];
     uint8_t* record = app().working_record;
     char* text = field_text(record, f.slot);
     text[f.slot.size - 1] = '\0';  // a slot read from a file may lack its terminator
 
     int code = 0;
-    if (f.after == After::CheckZip) {
+    if (form.after == After::CheckZip) {
         bool canadian = false;
         code = edit_zip(text, canadian);
         code = check_zip(code, canadian);
     } else {
         set_cursor(f.row, f.column);
-        code = field_input(f.width, text, 0, f.beep, 1, 0, 0,
+        code = field_input(f.width, text, 0, form.beep, 1, 0, 0,
                            f.picture ? kFieldPicture : kFieldText, f.picture);
-        if (f.after == After::CheckState) check_state();
+        if (form.after == After::CheckState) check_state();
         // A phone number without its first digit after the area code is stored as empty.
-        if (f.after == After::Phone && !(strnlen(text, 7) == 7 && text[6] >= '0' && text[6] <= '9'))
+        if (form.after == After::Phone &&
+            !(strnlen(text, 7) == 7 && text[6] >= '0' && text[6] <= '9'))
             text[0] = '\0';
     }
     clear_slot_tail(record, f.slot);

@@ -9,39 +9,17 @@
 // the working record (a list holding nothing else) the panel shows empty fields.
 #include "store/record_panel.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "core/record_fields.h"
 #include "tui/field_input.h"
 #include "tui/screen.h"
 #include "tui/video.h"
 
 namespace {
-
-struct PanelField {
-    FieldSlot slot;
-    int row, column, width;
-    const char* format;
-    const char* picture;  // null: printed with the format alone
-    int index;            // the index whose field this is, -1 for none
-};
-
-constexpr PanelField kPanelFields[] = {
-    {kLast, 8, 27, 15, "%-15.15s", nullptr, 0},
-    {kFirst, 8, 51, 10, "%-10.10s", nullptr, -1},
-    {kCompany, 9, 27, 30, "%-30.30s", nullptr, 2},
-    {kAddress1, 10, 27, 25, "%-25.25s", nullptr, -1},
-    {kAddress2, 11, 27, 25, "%-25.25s", nullptr, -1},
-    {kCity, 12, 27, 20, "%-20.20s", nullptr, -1},
-    {kState, 13, 27, 2, "%-2.2s", nullptr, -1},
-    {kZip, 13, 36, 10, nullptr, nullptr, 3},
-    {kPhone1, 14, 27, 14, "%-14.14s", "(XXX) 999-9999", -1},
-    {kExt, 14, 46, 4, "%-4.4s", nullptr, -1},
-    {kPhone2, 15, 27, 14, "%-14.14s", "(XXX) 999-9999", -1},
-    {kNotes, 16, 27, 40, "%-40.40s", nullptr, -1},
-    {kKey, 17, 27, 6, "%-6.6s", nullptr, 1},
-};
 
 // The field's text, bounded by its slot even when the record holds no terminator there.
 void field_value(const uint8_t* record, FieldSlot slot, char* out) {
@@ -53,15 +31,15 @@ void show_zip(const char* zip, int foreground) {
     set_cursor(13, 36);
     put_cells(10, ' ', foreground, 7);
     if (!zip_is_canadian(zip)) {
-        picture_print("99999-9999", foreground, 7, "%-10.10s", zip);
+        picture_print(kUsZipPicture, foreground, 7, "%-10.10s", zip);
         return;
     }
     put_cells(10, ' ', 1, 0);
     put_cells(7, ' ', foreground, 7);
-    picture_print("XXX-XXX", foreground, 7, "%-7.7s", zip);
+    picture_print(kCanadianZipPicture, foreground, 7, "%-7.7s", zip);
 }
 
-void show_field(const PanelField& f, const uint8_t* record, int foreground) {
+void show_field(const RecordField& f, const uint8_t* record, int foreground) {
     char value[64] = {};
     if (!is_header_record(record)) field_value(record, f.slot, value);
     if (f.slot.offset == kZip.offset) {
@@ -70,8 +48,10 @@ void show_field(const PanelField& f, const uint8_t* record, int foreground) {
     }
     set_cursor(f.row, f.column);
     put_cells(f.width, ' ', foreground, 7);
-    if (f.picture) picture_print(f.picture, foreground, 7, f.format, value);
-    else screen_printf(foreground, 7, f.format, value);
+    char format[16];
+    std::snprintf(format, sizeof format, "%%-%d.%ds", f.width, f.width);
+    if (f.picture) picture_print(f.picture, foreground, 7, format, value);
+    else screen_printf(foreground, 7, format, value);
 }
 
 }  // namespace
@@ -86,11 +66,11 @@ bool zip_is_canadian(const char* zip) {
 
 void show_record_panel() {
     const uint8_t* record = app().working_record;
-    for (const PanelField& f : kPanelFields)
+    for (const RecordField& f : kRecordFields)
         show_field(f, record, f.index == app().active_index ? 4 : 1);
 }
 
 void show_record_field(FieldSlot slot, int foreground) {
-    for (const PanelField& f : kPanelFields)
+    for (const RecordField& f : kRecordFields)
         if (f.slot.offset == slot.offset) show_field(f, app().working_record, foreground);
 }
