@@ -16,8 +16,8 @@
 //     was current before Add when none was. Add and an Edit left with Esc come back to that
 //     very record by its place in the file, not by its key value, which duplicates share.
 //  5. An Edit that empties the field of the active index (Key, Company or Zip Code) takes the
-//     record out of that index; its neighbour there becomes current, as after Remove, so the
-//     panel and the file's position stay on a record the steps can go on from.
+//     record out of that index; the record just edited stays on show, and the file's position
+//     keeps its place in that index, so the next step goes on from where it stood.
 #include "store/record_form.h"
 
 #include <cstring>
@@ -201,32 +201,6 @@ int edit_field(int number) {
     return code;
 }
 
-// True when an update took the record out of `index`: its key there was a value before and
-// is null (all zero) now. The Last Name index holds every record.
-bool left_index(const uint8_t* before, const uint8_t* after, int index) {
-    if (index == kIndexLastName || index < 0 || index >= kIndexCount) return false;
-    const auto null_key = [index](const uint8_t* record) {
-        const uint8_t* key = index_key(record, index);
-        for (int i = 0; i < kIndexes[index].length; ++i)
-            if (key[i] != 0) return false;
-        return true;
-    };
-    return !null_key(before) && null_key(after);
-}
-
-// The record just saved has left the active index, so no step could go on from it there:
-// as after Remove, its neighbour where it stood becomes current (saved_record holds its
-// former key value). When the index holds no other record it stays on show.
-void show_neighbour_of_saved() {
-    AppState& a = app();
-    uint8_t stored[kRecordLength];
-    std::memcpy(stored, a.working_record, kRecordLength);
-    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
-    std::memcpy(a.key_buffer, index_key(a.saved_record, a.active_index),
-                static_cast<size_t>(kIndexes[a.active_index].length));
-    if (position_near_key() != kStatusOk) std::memcpy(a.working_record, stored, kRecordLength);
-}
-
 // The field after an ending code, or -1 for save (10) and -2 for abandon (27).
 int next_field(int field, int code) {
     switch (code) {
@@ -278,8 +252,6 @@ void edit_record() {
     if (record_form() == 1) {
         const int status = list_call(kOpUpdate, a.active_index);
         if (status != kStatusOk) error_box(status);
-        else if (left_index(a.saved_record, a.working_record, a.active_index))
-            show_neighbour_of_saved();
     } else {
         std::memcpy(a.working_record, a.saved_record, kRecordLength);
         a.active_index = reposition_at(place, a.active_index);

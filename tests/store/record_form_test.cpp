@@ -160,13 +160,14 @@ TEST_F(RecordForm, ClearingTheCompanyUnderItsIndexTakesTheRecordOutOfIt) {
     ASSERT_TRUE(run([] { edit_record(); }));  // no error box waited for a key
     EXPECT_EQ(list_last_names("CLIENTS", 2), (std::vector<std::string>{"Baker", "Clark"}));
     EXPECT_EQ(list_last_names("CLIENTS", 0).size(), 3u);
-    EXPECT_EQ(working(kLast), "Baker");  // its neighbour in the Company index
+    EXPECT_EQ(working(kLast), "Adams");  // the record just edited stays on show
+    EXPECT_EQ(panel_last(), padded("Adams", 15));
 }
 
 // Saving a record whose field of the active index was emptied takes it out of that index:
-// the panel then shows its neighbour there, as after Remove, and the steps go on from where
-// the record stood, without an error box.
-TEST_F(RecordForm, SavingARecordOutOfTheActiveIndexShowsItsNeighbour) {
+// the panel still shows the record just edited, and the steps go on from where it stood,
+// without an error box.
+TEST_F(RecordForm, SavingARecordOutOfTheActiveIndexShowsItAndStepsOnFromItsPlace) {
     struct Case {
         const char* what;
         int index;
@@ -176,11 +177,11 @@ TEST_F(RecordForm, SavingARecordOutOfTheActiveIndexShowsItsNeighbour) {
         const char* down;   // and after one step on
     };
     const Case cases[] = {
-        {"middle of the Company index", 2, 1, 2, "Adams", "Clark"},
-        {"first of the Company index", 2, 0, 2, "Baker", "Clark"},
-        {"last of the Company index", 2, 2, 2, "Baker", "Baker"},
-        {"first of the Key index, after the header", 1, 0, 12, "Baker", "Clark"},
-        {"middle of the Zip Code index", 3, 1, 7, "Baker", "Clark"},  // 10001, 66212, 90210
+        {"middle of the Company index", 2, 1, 2, "Baker", "Clark"},
+        {"first of the Company index", 2, 0, 2, "Adams", "Baker"},
+        {"last of the Company index", 2, 2, 2, "Clark", "Baker"},  // past the end: its last
+        {"first of the Key index, after the header", 1, 0, 12, "Adams", "Baker"},
+        {"middle of the Zip Code index", 3, 1, 7, "Adams", "Clark"},  // 10001, 66212, 90210
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
