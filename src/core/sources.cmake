@@ -8,6 +8,7 @@ list(APPEND SOURCES
   core/mailing_list.cpp
   core/messages.cpp
   core/printer_options.cpp
+  core/printer_ready.cpp
   core/program_menu.cpp
   core/program_state.cpp
   core/status_panel.cpp

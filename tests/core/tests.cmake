@@ -3,4 +3,5 @@ list(APPEND TESTS_core
   core/mailing_list_test.cpp
   core/messages_test.cpp
   core/help_test.cpp
+  core/printer_ready_test.cpp
 )

@@ -1,0 +1,19 @@
+// The printer-ready check: the status of port 0, and the retry question while it is not ready.
+#include "core/printer_ready.h"
+
+#include "core/messages.h"
+#include "tui/printer_services.h"
+
+namespace {
+constexpr int kPort = 0;
+constexpr const char* kRetryQuestion = "The printer is not ready. Retry ? ";
+}  // namespace
+
+int printer_ready() {
+    for (;;) {
+        if ((printer_status(kPort) & kPrinterNotReady) == 0) return 1;
+        char answer[2] = {};
+        prompt_line(kRetryQuestion, 1, answer, 1);
+        if (answer[0] != 'Y' && answer[0] != 'y') return 0;
+    }
+}

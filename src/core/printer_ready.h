@@ -1,0 +1,9 @@
+// The printer-ready check every printout makes before it sends a piece of text: labels, cards,
+// the alignment pattern and memos.
+#pragma once
+
+// 1 when port 0 is ready (none of time-out, I/O error, out of paper). Otherwise asks "The
+// printer is not ready. Retry ? " on the prompt row with a one-character answer: Y or y reads
+// the status again (1 as soon as the printer is ready, else the question again); any other
+// answer gives 0 and the printout stops where it is.
+int printer_ready();
