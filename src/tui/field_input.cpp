@@ -11,6 +11,7 @@
 //  4. The undo copy is the text as it was when editing began; Escape gives it back.
 #include "tui/field_input.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,11 @@ struct Field {
         return pictured() && i >= 0 && i < length && !is_placeholder(picture_at(i));
     }
     bool at_end() const { return position == length; }
+    // Invariants 2 and 3, checked at every turn of the edit loop in debug builds.
+    bool holds() const {
+        return 0 <= text_length && text_length <= length && 0 <= position &&
+               position <= text_length && text[text_length] == '\0';
+    }
 };
 
 void refuse(const Field& f) {
@@ -349,6 +355,7 @@ int field_input(int length, char* text, int start_empty, int beep, int end_when_
     start_field(f, start_empty);
 
     for (;;) {
+        assert(f.holds());
         if (f.position < f.length && f.literal_at(f.position)) {
             // A literal of the picture goes in by itself.
             if (put_character(f, f.picture_at(f.position))) {

@@ -14,6 +14,7 @@
 #include "tui/window.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,15 @@ namespace {
 Window* stack_top = nullptr;
 
 constexpr int kFormatBuffer = 150;
+
+// Invariant 1, walked in debug builds after every change to the stack: the top window has no
+// newer neighbour and each window's older neighbour points back at it.
+bool stack_links_hold() {
+    if (stack_top != nullptr && stack_top->newer != nullptr) return false;
+    for (const Window* w = stack_top; w != nullptr; w = w->older)
+        if (w->older != nullptr && w->older->newer != w) return false;
+    return true;
+}
 
 int border(const Window* window) { return window->border_style > 0 ? 1 : 0; }
 int interior_rows(const Window* window) { return window->outer_height - 2 * border(window); }
@@ -117,6 +127,7 @@ Window* window_open(int top, int left, int rows, int columns, int text_foregroun
     window->older = stack_top;
     if (stack_top != nullptr) stack_top->newer = window;
     stack_top = window;
+    assert(stack_links_hold());
 
     const int bottom = outer_bottom(window), right = outer_right(window);
     save_region(top, left, bottom, right, saved);
@@ -150,6 +161,8 @@ int window_close(Window* window) {
     if (below != nullptr) below->newer = above;
     if (above != nullptr) above->older = below;
     if (stack_top == window) stack_top = below;
+    window->older = window->newer = nullptr;
+    assert(stack_links_hold());
 
     // Show the windows that were above it again, each over the now-restored background.
     for (Window* w = above; w != nullptr; w = w->newer) swap_with(w, temporary);
