@@ -73,9 +73,11 @@ Window* help_show(const HelpTopic* topic, int wait) {
     }
     if (wait == 0) return window;
 
-    int key = 0;
-    read_key(key);
-    window_close(window);
+    {
+        const OpenWindow shown(window);
+        int key = 0;
+        read_key(key);
+    }
     set_cursor(row, column);
     return nullptr;
 }

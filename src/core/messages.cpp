@@ -139,19 +139,18 @@ void error_box(int code) {
 void error_box_text(const char* message) {
     char text[kBoxColumns + 1];
     std::snprintf(text, sizeof text, "%s", message ? message : "");
-    Window* box =
-        window_open(kBoxTop, kBoxLeft, 1, kBoxColumns, kBoxText, kBoxBackground, 2, kBoxText,
-                    kBoxBackground, kBoxTitle, kTitleText, kTitleBackground, "", 0, 0);
+    const OpenWindow box(window_open(kBoxTop, kBoxLeft, 1, kBoxColumns, kBoxText, kBoxBackground, 2,
+                                     kBoxText, kBoxBackground, kBoxTitle, kTitleText,
+                                     kTitleBackground, "", 0, 0));
     if (!box) {
         error_box_unwindowed(text);
         return;
     }
     window_goto(0, text_column(text));
     // Without memory for the format buffer the text still goes in, unformatted.
-    if (window_printf(box, "%s", text) != 0) window_puts(box, text);
+    if (window_printf(box.get(), "%s", text) != 0) window_puts(box.get(), text);
     int key = 0;
     read_key(key);
-    window_close(box);
 }
 
 int ask_yes_no(const char* question) {

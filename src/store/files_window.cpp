@@ -168,10 +168,10 @@ FilesChoice files_window(FileEntry* first, int count, FileEntry*& chosen) {
     v.rows = v.list_rows < kMaxNameRows ? v.list_rows : kMaxNameRows;
     v.entry = first;
 
-    Window* window = window_open(0, 0, v.rows + 3, kWindowColumns, c.setting_prompts,
-                                 c.screen_background, 2, c.box_borders, c.screen_background,
-                                 " FILES ", c.setting_prompts, c.screen_background, nullptr, 0, 0);
-    if (window == nullptr) return FilesChoice::NoWindow;
+    const OpenWindow window(window_open(
+        0, 0, v.rows + 3, kWindowColumns, c.setting_prompts, c.screen_background, 2, c.box_borders,
+        c.screen_background, " FILES ", c.setting_prompts, c.screen_background, nullptr, 0, 0));
+    if (!window) return FilesChoice::NoWindow;
     set_cursor(v.rows + 1, 1);
     put_cells(kWindowColumns, kRuleCharacter, c.box_borders, c.screen_background);
     draw_names(v);
@@ -199,7 +199,6 @@ FilesChoice files_window(FileEntry* first, int count, FileEntry*& chosen) {
         }
         show_details(v);
     }
-    window_close(window);
     if (choice == FilesChoice::Load) chosen = v.entry;
     return choice;
 }

@@ -219,7 +219,7 @@ int next_field(int field, int code) {
 int record_form() {
     AppState& a = app();
     FormCommands commands;
-    Window* help = help_show(&kHelpEditingCommands, 0);
+    OpenWindow help(help_show(&kHelpEditingCommands, 0));
     cursor_on();
     int field = kLastField;
     for (;;) {
@@ -229,7 +229,7 @@ int record_form() {
         g_current_field = -1;
         field = next_field(field, code);
         if (field >= 0) continue;
-        if (help) window_close(help);
+        help.close();
         if (field == -1) {
             cursor_off();
             return 1;

@@ -420,13 +420,11 @@ int number_input(int length, int& value, int start_empty, int beep, int extra_ke
                  int end_when_full) {
     if (length < 1 || length > kLongestField) return -1;
     const size_t size = static_cast<size_t>(length) + 1;
-    char* text = static_cast<char*>(heap_alloc(size));
-    char* picture = static_cast<char*>(heap_alloc(size));
-    if (!text || !picture) {
-        heap_free(text);
-        heap_free(picture);
-        return -1;
-    }
+    const HeapBlock text_block(size);
+    const HeapBlock picture_block(size);
+    if (!text_block || !picture_block) return -1;
+    char* text = text_block.as<char>();
+    char* picture = picture_block.as<char>();
     put_chars(length, ' ');
     if (!start_empty) {
         // A value wider than the field is cut to it, never written past the buffer.
@@ -440,8 +438,6 @@ int number_input(int length, int& value, int start_empty, int beep, int extra_ke
     const int key = field_input(length, text, start_empty, beep, end_when_full, 0, extra_key,
                                 kFieldNumber, picture);
     value = std::atoi(text);
-    heap_free(text);
-    heap_free(picture);
     return key;
 }
 

@@ -78,15 +78,13 @@ int menu_bar(int row, int column, const char* const* items, int count, int foreg
     const int save_right = column + area_width - 1;
     const int save_width = save_right - save_left + 1;
 
-    int* block = static_cast<int*>(heap_alloc(sizeof(int) * 4 * static_cast<size_t>(count)));
-    if (block == nullptr) return -1;
+    const HeapBlock tables(sizeof(int) * 4 * static_cast<size_t>(count));
+    if (!tables) return -1;
+    int* block = tables.as<int>();
     ItemTables table{block, block + count, block + 2 * count, block + 3 * count};
-    uint8_t* save_under = static_cast<uint8_t*>(
-        heap_alloc(static_cast<size_t>(save_bottom - save_top + 1) * save_width * 2));
-    if (save_under == nullptr) {
-        heap_free(block);
-        return -1;
-    }
+    const HeapBlock saved(static_cast<size_t>(save_bottom - save_top + 1) * save_width * 2);
+    if (!saved) return -1;
+    uint8_t* save_under = saved.as<uint8_t>();
 
     bool letters_allowed = true;
     for (int i = 0; i < count; ++i) {
@@ -176,7 +174,5 @@ int menu_bar(int row, int column, const char* const* items, int count, int foreg
     }
 
     restore_region(save_top, save_left, save_bottom, save_right, save_under);
-    heap_free(save_under);
-    heap_free(block);
     return result;
 }

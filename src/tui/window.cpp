@@ -246,6 +246,15 @@ int window_swap(Window* window) {
 
 Window* window_top() { return stack_top; }
 
+void window_discard(Window* window) {
+    if (window == nullptr || !in_stack(window)) return;
+    if (window->newer != nullptr) window->newer->older = window->older;
+    if (window->older != nullptr) window->older->newer = window->newer;
+    if (stack_top == window) stack_top = window->older;
+    release(window);
+    assert(stack_links_hold());
+}
+
 void window_stack_reset() {
     while (stack_top != nullptr) {
         Window* older = stack_top->older;

@@ -1,6 +1,7 @@
 // The window stack: rectangles opened over the screen with their background saved.
 #pragma once
 #include <cstdint>
+#include <exception>
 
 struct Window {
     int16_t top = 0, left = 0;
@@ -30,3 +31,33 @@ int window_swap(Window* window);
 Window* window_top();
 // Frees every open window without touching the screen (a fresh state for tests).
 void window_stack_reset();
+
+// Takes the window off the stack and frees it without touching the screen: what a run that
+// ends does with the windows it leaves (the screen stays as the user last saw it).
+void window_discard(Window* window);
+
+// The window a frame opened (null when memory ran out), closed when the frame ends; when a run
+// that ends unwinds through the frame it is discarded instead. Every window that stays open
+// while keys are read is held by one of these.
+class OpenWindow {
+public:
+    explicit OpenWindow(Window* window) : window_(window) {}
+    ~OpenWindow() {
+        if (window_ == nullptr) return;
+        if (std::uncaught_exceptions() > 0) window_discard(window_);
+        else window_close(window_);
+    }
+    OpenWindow(const OpenWindow&) = delete;
+    OpenWindow& operator=(const OpenWindow&) = delete;
+
+    Window* get() const { return window_; }
+    explicit operator bool() const { return window_ != nullptr; }
+    // Closes the window now rather than at the end of the frame.
+    void close() {
+        if (window_ != nullptr) window_close(window_);
+        window_ = nullptr;
+    }
+
+private:
+    Window* window_;
+};
