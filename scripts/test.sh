@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a debug build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. After CTest (one process per test) each test binary also runs
+# once whole, in one process, in shuffled order: a test that leans on state an earlier test
+# left behind, or a structure left out of the program state's reset, fails there. The seed
+# is printed; GTEST_RANDOM_SEED=N runs the same order again.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,4 +15,10 @@ for preset in debug asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs"
+  echo "== $preset tests, each binary in one process, shuffled" >&2
+  seed=${GTEST_RANDOM_SEED:-$(( (RANDOM % 99999) + 1 ))}
+  for binary in $(find "build/$preset/tests" -maxdepth 1 -name 'tests_*' -type f -executable | sort); do
+    echo "-- $(basename "$binary") (seed $seed)" >&2
+    PENROSTER_SOURCE_DIR="$top" "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+  done
 done
