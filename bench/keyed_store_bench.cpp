@@ -24,7 +24,7 @@
 #include "bench_lists.h"
 #include "core/mailing_list.h"
 #include "platform/dos_names.h"
-#include "platform/keyed_store.h"
+#include "platform/sqlite_store.h"
 #include "platform/record_manager.h"
 
 namespace {

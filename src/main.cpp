@@ -11,10 +11,11 @@
 #include <string>
 
 #include "platform/dos_names.h"
-#include "platform/keyed_store.h"
 #include "platform/keyring.h"
 #include "platform/printer.h"
 #include "platform/program_home.h"
+#include "platform/record_manager.h"
+#include "platform/sqlite_store.h"
 #include "platform/terminal_host.h"
 #include "shell/program.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         return kExitConfig;
     }
     dos::set_home(home);
+    record_manager_set_store(keyed::make_sqlite_store);  // the lists, one SQLite file each
     const char* printer = std::getenv("PENROSTER_PRINTER");
     machine::printer_configure(printer ? printer : "");
     machine::add_key_wait_hook(machine::printer_idle);

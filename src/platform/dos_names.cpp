@@ -35,9 +35,9 @@ std::string upper_case(const std::string& text) {
 
 // The host entries of the home directory whose names are plain 8.3 names, as
 // (DOS name -> host name), with the choice of invariant 3 made.
-std::map<std::string, std::string> dos_entries() {
+std::map<std::string, std::string> dos_entries(const std::string& home) {
     std::map<std::string, std::string> entries;
-    DIR* directory = opendir(home_directory().c_str());
+    DIR* directory = opendir(home.c_str());
     if (directory == nullptr) return entries;
     while (const dirent* entry = readdir(directory)) {
         const std::string host_name = entry->d_name;
@@ -119,17 +119,22 @@ bool valid_name(const char* name) {
 }
 
 int resolve(const char* name, std::string& host_path, bool& exists) {
+    return resolve_in(home_directory(), name, host_path, exists);
+}
+
+int resolve_in(const std::string& directory, const char* name, std::string& host_path,
+               bool& exists) {
     host_path.clear();
     exists = false;
     std::string rest;
     char form[11];
-    if (home_directory().empty() || !strip_root(name, rest) || !directory_form(rest, false, form))
+    if (directory.empty() || !strip_root(name, rest) || !directory_form(rest, false, form))
         return kErrorPathNotFound;
 
     const std::string dos_name = upper_case(rest);
-    const auto entries = dos_entries();
+    const auto entries = dos_entries(directory);
     const auto found = entries.find(dos_name);
-    host_path = home_directory() + "/" + (found == entries.end() ? dos_name : found->second);
+    host_path = directory + "/" + (found == entries.end() ? dos_name : found->second);
     if (found == entries.end()) return 0;
 
     struct stat st {};
@@ -139,12 +144,14 @@ int resolve(const char* name, std::string& host_path, bool& exists) {
     return 0;
 }
 
-std::vector<DirectoryEntry> list_directory() {
+std::vector<DirectoryEntry> list_directory() { return list_directory_in(home_directory()); }
+
+std::vector<DirectoryEntry> list_directory_in(const std::string& directory) {
     std::vector<DirectoryEntry> list;
-    for (const auto& [name, host_name] : dos_entries()) {
+    for (const auto& [name, host_name] : dos_entries(directory)) {
         DirectoryEntry entry;
         entry.name = name;
-        entry.host_path = home_directory() + "/" + host_name;
+        entry.host_path = directory + "/" + host_name;
         struct stat st {};
         if (stat(entry.host_path.c_str(), &st) != 0) continue;
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
@@ -155,6 +162,14 @@ std::vector<DirectoryEntry> list_directory() {
         list.push_back(entry);
     }
     return list;  // the map kept them in DOS-name order
+}
+
+bool matches_form(const char pattern[11], const std::string& name) {
+    char form[11];
+    if (!directory_form(name, false, form)) return false;
+    for (int i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != form[i]) return false;
+    return true;
 }
 
 }  // namespace dos

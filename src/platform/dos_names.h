@@ -58,4 +58,14 @@ struct DirectoryEntry {
 // resolve() picks is listed.
 std::vector<DirectoryEntry> list_directory();
 
+// resolve() and list_directory() on another host directory than home(): a store of keyed
+// files keeps its files in the directory it was made for.
+int resolve_in(const std::string& directory, const char* name, std::string& host_path,
+               bool& exists);
+std::vector<DirectoryEntry> list_directory_in(const std::string& directory);
+
+// True when the DOS name (upper or lower case) matches the 11-byte directory form of a
+// pattern ("?" matches any character, blanks included).
+bool matches_form(const char pattern[11], const std::string& name);
+
 }  // namespace dos

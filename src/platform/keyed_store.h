@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace keyed {
 
@@ -120,36 +121,44 @@ public:
     virtual int key_length(int key) const = 0;
 };
 
-// A kind of keyed store: creates and opens its files by host path.
+// One file of a store, as the DOS directory shows it.
+struct StoredFile {
+    std::string name;  // the DOS name, upper case: "CLIENTS.PRX"
+    bool read_only = false;
+    uint64_t size = 0;     // bytes the file takes, as far as the store can tell
+    int64_t modified = 0;  // seconds since 1970
+    // The number of records, or -1 when the store cannot tell it without opening the file.
+    int64_t record_count = -1;
+};
+
+// A store of keyed files: the files of one program directory, named by their DOS names.
+// A name is a plain 8.3 DOS name in upper case ("CLIENTS.PRX"); the caller has checked it, and
+// a store refuses anything else with kInvalidFileName. Every call returns a Status.
 class KeyedStore {
 public:
     virtual ~KeyedStore() = default;
     // Creates a file from a file specification of `length` bytes. An existing file of that
     // name is replaced, unless `keep_existing` (then kFileExists).
-    virtual int create(const std::string& host_path, const uint8_t* spec, uint16_t length,
+    virtual int create(const std::string& name, const uint8_t* spec, uint16_t length,
                        bool keep_existing) = 0;
-    // Opens an existing file; `read_only` opens it for gets only.
-    virtual int open(const std::string& host_path, bool read_only,
-                     std::unique_ptr<KeyedFile>& file) = 0;
+    // Opens an existing file (kFileNotFound when there is none); `read_only` opens it for gets
+    // only.
+    virtual int open(const std::string& name, bool read_only, std::unique_ptr<KeyedFile>& file) = 0;
+    // kOk when a file of that name exists, kFileNotFound when none does.
+    virtual int exists(const std::string& name) = 0;
+    // Removes a file: kFileNotFound when there is none, kAccessDenied when it is read-only.
+    virtual int remove(const std::string& name) = 0;
+    // The files whose names match `pattern`, an 11-byte DOS directory form with "?" wildcards
+    // ("????????PRX"), in ascending order of name.
+    virtual int list(const char pattern[11], std::vector<StoredFile>& files) = 0;
 };
 
-// The SQLite store: one database per keyed file, WAL journal, synchronous=NORMAL.
-KeyedStore& sqlite_store();
+// Makes the store of the program directory given (a host path). The record manager asks its
+// factory for the store once, and again only when the program directory changes.
+using StoreFactory = std::unique_ptr<KeyedStore> (*)(const std::string& program_directory);
 
-// Releases the read snapshots of every open file (a get next that walks on reuses a live
-// statement, which holds one). Called while the program waits for a key, so that another
-// program's changes are seen on the next call and the journal can be checkpointed.
-void keyed_store_idle();
-
-// How long a call waits for a file another program holds before it answers kFileBusy.
-void keyed_store_set_busy_wait(int milliseconds);
-
-// Runs a full integrity check on a keyed file (not open in this process for writing).
-// Returns true when the database is whole; `report` holds the first problem otherwise.
-bool keyed_store_check(const std::string& host_path, std::string& report);
-
-// Failure seam: after `writes_left` more successful writes to keyed-store files, every write
-// fails with "disk full" (or an I/O error), until called again with a negative count.
-void keyed_store_fail_writes(int writes_left, bool disk_full);
+// True for the names of the program's keyed files, the lists (*.PRX) and their memos
+// (*.NTE): the DOS directory asks the store for these, and the host for every other name.
+bool is_keyed_file_name(const std::string& name);
 
 }  // namespace keyed

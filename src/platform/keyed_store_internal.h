@@ -1,5 +1,5 @@
-// Inside the SQLite keyed store: the parsed file specification and the file-system seam.
-// Only keyed_store*.cpp include this.
+// Inside the keyed stores: the parsed file specification every store checks files by, and the
+// SQLite store's file-system seam. Only the stores' own sources include this.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -43,7 +43,7 @@ struct FileDef {
 // Checks and parses a file specification; returns a Status (kOk, or why it is refused).
 int parse_spec(const uint8_t* spec, size_t length, FileDef& def);
 
-// The VFS every keyed file is opened through: the host's, with the write-failure seam.
+// The VFS every SQLite keyed file is opened through: the host's, with the write-failure seam.
 const char* store_vfs_name();
 
 }  // namespace keyed::detail

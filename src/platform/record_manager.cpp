@@ -13,6 +13,8 @@
 //     a block that was closed, copied before a close, or left from before a stop names nothing.
 //  2. The currency of an open file lives in the table (in the keyed file), never in the block,
 //     so no byte of the block becomes an index or a size unchecked.
+//  3. An open file keeps the store that opened it alive, so a store made again for another
+//     program directory never pulls a store from under an open file.
 #include "platform/record_manager.h"
 
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/sqlite_store.h"
 
 namespace {
 
@@ -32,11 +35,15 @@ constexpr size_t kMaxNameLength = 79;  // a DOS path of 80 bytes with its NUL
 struct OpenFile {
     uint64_t open_number = 0;
     std::unique_ptr<keyed::KeyedFile> file;
+    std::shared_ptr<keyed::KeyedStore> store;  // invariant 3
 };
 
 struct RecordManager {
     std::vector<OpenFile> files;
     uint64_t next_open_number = 1;  // not reset with the table (invariant 1)
+    keyed::StoreFactory factory = keyed::make_sqlite_store;
+    std::shared_ptr<keyed::KeyedStore> store;  // made by `factory` for `store_directory`
+    std::string store_directory;
 };
 
 RecordManager& manager() {
@@ -72,31 +79,44 @@ OpenFile* file_of(const uint8_t* block) {
 
 void close_file(OpenFile& f) {
     f.file.reset();
+    f.store.reset();
     f.open_number = 0;
 }
 
-// The DOS name in a key buffer, ended by a blank or a NUL, resolved to a host path.
-int resolve_name(const void* key_buffer, std::string& host_path, bool& exists) {
+// The store of the program directory, made again when the directory has changed.
+const std::shared_ptr<keyed::KeyedStore>& current_store() {
+    RecordManager& m = manager();
+    if (!m.store || m.store_directory != dos::home()) {
+        m.store = m.factory(dos::home());
+        m.store_directory = dos::home();
+    }
+    return m.store;
+}
+
+// The DOS name in a key buffer, ended by a blank or a NUL, as the store names it: without
+// drive and root, in upper case ("c:\clients.prx" is "CLIENTS.PRX").
+int name_of(const void* key_buffer, std::string& name) {
     if (!key_buffer) return keyed::kInvalidFileName;
     const char* text = static_cast<const char*>(key_buffer);
     size_t n = 0;
     while (n <= kMaxNameLength && text[n] != ' ' && text[n] != '\0') ++n;
     if (n == 0 || n > kMaxNameLength) return keyed::kInvalidFileName;
-    std::string name(text, n);
-    if (!dos::valid_name(name.c_str())) return keyed::kInvalidFileName;
-    if (dos::resolve(name.c_str(), host_path, exists) != 0) return keyed::kInvalidFileName;
+    const std::string given(text, n);
+    if (!dos::valid_name(given.c_str()) || !dos::strip_root(given.c_str(), name))
+        return keyed::kInvalidFileName;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return keyed::kOk;
 }
 
 int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
     if (!block) return keyed::kPositionBlockError;
-    std::string path;
-    bool exists = false;
-    if (int st = resolve_name(key_buffer, path, exists)) return st;
-    if (!exists) return keyed::kFileNotFound;
+    std::string name;
+    if (int st = name_of(key_buffer, name)) return st;
     RecordManager& m = manager();
+    std::shared_ptr<keyed::KeyedStore> store = current_store();
     std::unique_ptr<keyed::KeyedFile> file;
-    if (int st = keyed::sqlite_store().open(path, key_number == -2, file)) return st;
+    if (int st = store->open(name, key_number == -2, file)) return st;
     // Reopening a block that still names a file closes that file (and its slot is reused).
     if (OpenFile* old = file_of(block)) {
         if (old->file->in_transaction()) old->file->abort_transaction();
@@ -108,6 +128,7 @@ int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
     if (slot == m.files.size()) m.files.emplace_back();
     OpenFile& f = m.files[slot];
     f.file = std::move(file);
+    f.store = std::move(store);
     f.open_number = m.next_open_number++;
     std::memset(block, 0, kPositionBlockSize);
     std::memcpy(block, kBlockMark, sizeof kBlockMark);
@@ -117,12 +138,11 @@ int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
 }
 
 int create_call(const void* data, uint16_t data_length, const void* key_buffer, int8_t key_number) {
-    std::string path;
-    bool exists = false;
-    if (int st = resolve_name(key_buffer, path, exists)) return st;
+    std::string name;
+    if (int st = name_of(key_buffer, name)) return st;
     if (!data) return keyed::kDataBufferTooShort;
-    return keyed::sqlite_store().create(path, static_cast<const uint8_t*>(data), data_length,
-                                        key_number == -1);
+    return current_store()->create(name, static_cast<const uint8_t*>(data), data_length,
+                                   key_number == -1);
 }
 
 keyed::Get get_of(int operation) {
@@ -245,3 +265,12 @@ void record_manager_reset() {
     }
     m.files.clear();
 }
+
+void record_manager_set_store(keyed::StoreFactory factory) {
+    RecordManager& m = manager();
+    m.factory = factory ? factory : keyed::make_sqlite_store;
+    m.store.reset();
+    m.store_directory.clear();
+}
+
+keyed::KeyedStore& record_manager_store() { return *current_store(); }

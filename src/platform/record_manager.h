@@ -80,5 +80,15 @@ int record_call(int operation, void* position_block, void* data, uint16_t& data_
                 void* key_buffer, int8_t key_number);
 
 // Closes every open file and forgets them, as the stop operation does; a test starts from a
-// fresh record manager with it.
+// fresh record manager with it. The store chosen stays chosen.
 void record_manager_reset();
+
+// Chooses the store of keyed files, once at start-up; null chooses the SQLite store, the
+// default. The factory is asked for the store of the program directory (dos::home()) on first
+// use, and again whenever the program directory has changed. A file open in the store before
+// stays open in it.
+void record_manager_set_store(keyed::StoreFactory factory);
+
+// The store of the program directory: the record manager's files, which the DOS directory
+// services list, find and delete.
+keyed::KeyedStore& record_manager_store();

@@ -12,7 +12,8 @@ list(APPEND SOURCES
   platform/keydecode.cpp
   platform/keyed_store.cpp
   platform/keyed_store_spec.cpp
-  platform/keyed_store_vfs.cpp
+  platform/sqlite_store.cpp
+  platform/sqlite_store_vfs.cpp
   platform/keyring.cpp
   platform/machine.cpp
   platform/painter.cpp

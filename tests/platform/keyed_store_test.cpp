@@ -1,7 +1,5 @@
 // The SQLite keyed store under faults: files that are not ours, read-only files, a writer
 // killed mid-stream, commits that fail, a file another connection holds, two opens of a file.
-#include "platform/keyed_store.h"
-
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/sqlite_store.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ protected:
         char pattern[] = "/tmp/penroster-keyed-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        path_ = dir_ + "/LIST.DAT";
+        path_ = dir_ + "/" + kName;
+        store_ = keyed::make_sqlite_store(dir_);
         keyed::keyed_store_set_busy_wait(50);
     }
     void TearDown() override {
@@ -57,7 +58,7 @@ protected:
     }
 
     std::unique_ptr<KeyedFile> make(int records = 0) {
-        EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false), keyed::kOk);
+        EXPECT_EQ(store_->create(kName, kSpec, sizeof kSpec, false), keyed::kOk);
         std::unique_ptr<KeyedFile> f = open_file();
         for (int i = 0; i < records; ++i)
             EXPECT_EQ(insert(*f, static_cast<uint32_t>(i)), keyed::kOk);
@@ -65,7 +66,7 @@ protected:
     }
     std::unique_ptr<KeyedFile> open_file(int expect = keyed::kOk, bool read_only = false) {
         std::unique_ptr<KeyedFile> f;
-        EXPECT_EQ(keyed::sqlite_store().open(path_, read_only, f), expect);
+        EXPECT_EQ(store_->open(kName, read_only, f), expect);
         return f;
     }
     static int insert(KeyedFile& f, uint32_t key, uint32_t payload = 0) {
@@ -99,7 +100,9 @@ protected:
         return seen;
     }
 
+    static constexpr const char* kName = "LIST.DAT";
     std::string dir_, path_;
+    std::unique_ptr<keyed::KeyedStore> store_;
 };
 
 TEST_F(KeyedStoreTest, AFileThatIsNotOursAnswers30AndIsLeftAlone) {
@@ -144,7 +147,7 @@ TEST_F(KeyedStoreTest, ADamagedFileAnswers30NotACrash) {
         out << bytes;
     }
     std::unique_ptr<KeyedFile> f;
-    int st = keyed::sqlite_store().open(path_, false, f);
+    int st = store_->open(kName, false, f);
     if (st == keyed::kOk) {
         int last = keyed::kOk;
         keys(*f, &last);
@@ -170,8 +173,7 @@ TEST_F(KeyedStoreTest, AReadOnlyFileCanBeReadButNotChanged) {
     EXPECT_EQ(f->erase(), keyed::kAccessDenied);
     EXPECT_EQ(f->begin_transaction(), keyed::kAccessDenied);
     EXPECT_EQ(count(*f), 3u);
-    EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false),
-              keyed::kAccessDenied);
+    EXPECT_EQ(store_->create(kName, kSpec, sizeof kSpec, false), keyed::kAccessDenied);
     f.reset();
     EXPECT_EQ(read_all(path_), before);
     // Opened read-only on request, a writable file refuses changes too.
@@ -189,7 +191,7 @@ TEST_F(KeyedStoreTest, AKilledWriterLosesNothingItReported) {
     if (child == 0) {
         close(acks[0]);
         std::unique_ptr<KeyedFile> f;
-        if (keyed::sqlite_store().open(path_, false, f) != keyed::kOk) _exit(2);
+        if (store_->open(kName, false, f) != keyed::kOk) _exit(2);
         for (uint32_t i = 0;; ++i) {
             // Duplicates of a few keys: the same index pages are rewritten again and again.
             if (insert(*f, i % 7, i) != keyed::kOk) _exit(3);
@@ -321,13 +323,48 @@ TEST_F(KeyedStoreTest, CreateReplacesAFileWholeAndNeverReplaysAStaleJournal) {
     ASSERT_GT(read_all(dir_ + "/stale-wal").size(), 1000u);
     old.reset();
     ASSERT_EQ(std::rename((dir_ + "/stale-wal").c_str(), (path_ + "-wal").c_str()), 0);
-    EXPECT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, true), keyed::kFileExists);
-    ASSERT_EQ(keyed::sqlite_store().create(path_, kSpec, sizeof kSpec, false), keyed::kOk);
+    EXPECT_EQ(store_->create(kName, kSpec, sizeof kSpec, true), keyed::kFileExists);
+    ASSERT_EQ(store_->create(kName, kSpec, sizeof kSpec, false), keyed::kOk);
     std::unique_ptr<KeyedFile> f = open_file();
     EXPECT_EQ(count(*f), 0u);
     EXPECT_TRUE(keys(*f).empty());
     std::ifstream leftover(path_ + ".new");
     EXPECT_FALSE(leftover.good());
+}
+
+TEST_F(KeyedStoreTest, TheStoresFilesAreTheHostFilesOfTheDirectoryByTheirDosNames) {
+    make(2).reset();  // LIST.DAT, with its side files while it was open
+    ASSERT_EQ(std::rename(path_.c_str(), (dir_ + "/list.dat").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir_ + "/SUB.PRX").c_str(), 0755), 0);
+    { std::ofstream(dir_ + "/notes.nte") << "x"; }
+    { std::ofstream(dir_ + "/list.dat-wal") << "x"; }
+
+    EXPECT_EQ(store_->exists("LIST.DAT"), keyed::kOk);  // found whatever its host case
+    EXPECT_EQ(store_->exists("OTHER.DAT"), keyed::kFileNotFound);
+    EXPECT_EQ(store_->exists("SUB.PRX"), keyed::kInvalidFileName);  // a directory
+    std::unique_ptr<KeyedFile> f = open_file();
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1}));
+    f.reset();
+
+    std::vector<keyed::StoredFile> files;
+    ASSERT_EQ(store_->list("???????????", files), keyed::kOk);
+    std::vector<std::string> names;
+    for (const keyed::StoredFile& sf : files) names.push_back(sf.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"LIST.DAT", "NOTES.NTE"}));
+    EXPECT_EQ(files[1].size, 1u);
+    EXPECT_EQ(files[0].record_count, -1);  // not known without opening the file
+    ASSERT_EQ(store_->list("????????NTE", files), keyed::kOk);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "NOTES.NTE");
+
+    ASSERT_EQ(::chmod((dir_ + "/notes.nte").c_str(), 0444), 0);
+    EXPECT_EQ(store_->remove("NOTES.NTE"), keyed::kAccessDenied);
+    EXPECT_EQ(store_->remove("SUB.PRX"), keyed::kAccessDenied);
+    EXPECT_EQ(store_->remove("OTHER.DAT"), keyed::kFileNotFound);
+    ASSERT_EQ(store_->remove("LIST.DAT"), keyed::kOk);
+    EXPECT_EQ(store_->exists("LIST.DAT"), keyed::kFileNotFound);
+    EXPECT_FALSE(std::ifstream(dir_ + "/list.dat-wal").good());  // its side files with it
+    EXPECT_TRUE(std::ifstream(dir_ + "/notes.nte").good());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/dos_names.h"
-#include "platform/keyed_store.h"
+#include "platform/sqlite_store.h"
 
 namespace {
 void remove_tree(const std::string& dir) {

@@ -15,7 +15,7 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "platform/keyed_store.h"
+#include "platform/sqlite_store.h"
 #include "platform/record_manager.h"
 #include "store/browse.h"
 #include "store/list_builder.h"

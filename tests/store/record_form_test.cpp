@@ -12,7 +12,7 @@
 #include "core/default_record.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/keyed_store.h"
+#include "platform/sqlite_store.h"
 #include "store/browse.h"
 #include "store/file_select.h"
 #include "store/list_builder.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/keyed_store.h"
+#include "platform/sqlite_store.h"
 #include "platform/keyed_store_internal.h"
 
 namespace keyed::detail {

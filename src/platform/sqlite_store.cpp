@@ -1,0 +1,933 @@
+// The SQLite keyed store: one database per keyed file in the program directory, one
+// connection per open. A file's DOS name finds its host file as the DOS layer finds it
+// (whatever its case; a new file in upper case).
+//
+// Schema of a keyed file (application_id 'PRX1', user_version 1):
+//   prx_file(id = 1, spec BLOB, record_count, next_sequence)   one row
+//   records(id INTEGER PRIMARY KEY, size, kN BLOB, sN, ..., data BLOB)
+//   records_keyN ON records(kN, sN) WHERE kN IS NOT NULL          one per key
+// Invariants:
+//  1. record_count is the number of rows of records, kept in the same transaction as every
+//     insert and delete, so stat never scans.
+//  2. sN of a record is the next_sequence drawn when it got its current value of key N, so
+//     (kN, sN) orders duplicates by insertion, and a changed key goes after its new duplicates.
+//  3. kN is NULL exactly when key N is a null key of the record (left out of the index).
+//  4. data is the record with the trailing blanks of its variable part cut off when the file
+//     truncates blanks; size is the record's length (the record length in a fixed file).
+//  5. At most one read statement is live (stepped, not reset) per open file: the one that
+//     reached the currency, kept so the next get next or previous steps on instead of seeking
+//     again. It is reset before every other call, every write, and by keyed_store_idle().
+//
+// Seeks use two statements, never the row value (k, s) > (?, ?): SQLite 3.40 seeks that on k
+// alone and then walks every duplicate. "k = ? AND s > ?" then "k > ?" stay O(log n).
+#include "platform/sqlite_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "platform/keyed_store_internal.h"
+
+namespace keyed {
+namespace {
+
+using detail::FileDef;
+using detail::KeyDef;
+
+constexpr int kApplicationId = 0x50525831;  // "PRX1"
+int g_busy_wait_ms = 1000;
+
+int status_of(int rc) {
+    switch (rc & 0xFF) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE: return kOk;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return kFileBusy;
+        case SQLITE_FULL: return kDiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return kAccessDenied;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH: return kNotKeyedFile;
+        default: return kIoError;
+    }
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs one statement that takes no parameters and leaves it reset.
+int run(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+}
+
+// Resets a statement when the scope that used it ends.
+struct ResetOnExit {
+    sqlite3_stmt* s;
+    ~ResetOnExit() {
+        if (s) sqlite3_reset(s);
+    }
+};
+
+void put_word32(uint8_t* p, uint32_t v) {
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+    p[2] = (v >> 16) & 0xFF;
+    p[3] = (v >> 24) & 0xFF;
+}
+
+class SqliteFile;
+std::vector<SqliteFile*> g_open_files;  // for keyed_store_idle() and the create guard
+
+// The read statements of one key. Columns of each: id, size, data, kN, sN.
+struct KeyStatements {
+    sqlite3_stmt* from = nullptr;        // kN >= ?1 ascending (equal, greater-or-equal)
+    sqlite3_stmt* after = nullptr;       // kN > ?1 ascending (greater; next past duplicates)
+    sqlite3_stmt* dup_after = nullptr;   // kN = ?1 AND sN > ?2 ascending (next)
+    sqlite3_stmt* all = nullptr;         // ascending from the start (first)
+    sqlite3_stmt* upto = nullptr;        // kN <= ?1 descending (less-or-equal)
+    sqlite3_stmt* before = nullptr;      // kN < ?1 descending (less; previous past duplicates)
+    sqlite3_stmt* dup_before = nullptr;  // kN = ?1 AND sN < ?2 descending (previous)
+    sqlite3_stmt* all_back = nullptr;    // descending from the end (last)
+    sqlite3_stmt* direct = nullptr;      // id = ?1
+    sqlite3_stmt* exists = nullptr;      // kN = ?1 AND id <> ?2 (keys without duplicates)
+
+    sqlite3_stmt** begin() { return &from; }
+    sqlite3_stmt** end() { return &exists + 1; }
+};
+
+enum class Txn { None, Open, Broken };
+
+class SqliteFile final : public KeyedFile {
+public:
+    SqliteFile(sqlite3* db, FileDef def, bool read_only, dev_t dev, ino_t ino)
+        : db_(db),
+          def_(std::move(def)),
+          read_only_(read_only),
+          dev_(dev),
+          ino_(ino),
+          keys_(def_.keys.size()) {
+        g_open_files.push_back(this);
+    }
+    ~SqliteFile() override {
+        g_open_files.erase(std::find(g_open_files.begin(), g_open_files.end(), this));
+        for (auto& ks : keys_)
+            for (sqlite3_stmt** s = ks.begin(); s != ks.end(); ++s) sqlite3_finalize(*s);
+        for (sqlite3_stmt* s :
+             {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_, count_down_,
+              count_, begin_, commit_, rollback_, savepoint_, release_, rollback_to_})
+            sqlite3_finalize(s);
+        sqlite3_close_v2(db_);  // rolls back a transaction still open
+    }
+
+    int prepare_all();
+    int key_statements(int key, KeyStatements*& out);
+    void drop_live() {
+        if (live_) sqlite3_reset(live_);
+        live_ = nullptr;
+    }
+    bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
+
+    int insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override;
+    int update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override;
+    int erase() override;
+    int get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
+            uint8_t* key_out) override;
+    int get_position(uint32_t& position) override;
+    int get_direct(uint32_t position, int key, uint8_t* data, uint16_t& length,
+                   uint8_t* key_out) override;
+    int stat(uint8_t* area, uint16_t& length) override;
+    int begin_transaction() override;
+    int end_transaction() override;
+    int abort_transaction() override;
+    bool in_transaction() const override { return txn_ != Txn::None; }
+    int key_length(int key) const override {
+        return valid_key(key) ? def_.keys[static_cast<size_t>(key)].length : 0;
+    }
+
+private:
+    bool valid_key(int key) const { return key >= 0 && key < static_cast<int>(def_.keys.size()); }
+    int write_check(uint16_t length) const;
+    int stored_length(const uint8_t* data, uint16_t length) const;
+    int write_begin();
+    int write_end(int status);
+    int draw_sequence(sqlite3_stmt* s, int64_t& sequence);
+    int key_taken(int key, const uint8_t* data, int64_t id, bool& taken);
+    int take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length, uint8_t* key_out);
+    int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
+    void set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id);
+
+    sqlite3* db_;
+    FileDef def_;
+    bool read_only_;
+    dev_t dev_;
+    ino_t ino_;
+    std::vector<KeyStatements> keys_;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* old_keys_ = nullptr;
+    sqlite3_stmt* draw_inserted_ = nullptr;  // count + 1 and a sequence, for an insert
+    sqlite3_stmt* draw_ = nullptr;           // a sequence, for a key changed by an update
+    sqlite3_stmt* sequence_ = nullptr;       // the sequence last drawn
+    sqlite3_stmt* count_down_ = nullptr;
+    sqlite3_stmt* count_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* savepoint_ = nullptr;
+    sqlite3_stmt* release_ = nullptr;
+    sqlite3_stmt* rollback_to_ = nullptr;
+    Txn txn_ = Txn::None;
+
+    // The currency. positioned: the key bytes and sequence of `key` are an index position that
+    // next and previous continue from. has_record: `id` is the current record.
+    bool positioned_ = false;
+    bool has_record_ = false;
+    int cur_key_ = 0;
+    std::array<uint8_t, kMaxKeyLength> cur_bytes_{};
+    int64_t cur_sequence_ = 0;
+    int64_t cur_id_ = 0;
+
+    sqlite3_stmt* live_ = nullptr;  // invariant 5
+    bool live_forward_ = true;
+    int live_key_ = 0;
+};
+
+int prepare(sqlite3* db, const std::string& sql, sqlite3_stmt*& out) {
+    return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+}
+
+int SqliteFile::prepare_all() {
+    const size_t n = def_.keys.size();
+    std::string cols, params, sets;
+    for (size_t k = 0; k < n; ++k) {
+        std::string kn = "k" + std::to_string(k), sn = "s" + std::to_string(k);
+        cols += ", " + kn + ", " + sn;
+        params += ", ?, ?";
+        sets += ", " + kn + " = ?, " + sn + " = ?";
+    }
+    int rc = SQLITE_OK;
+    auto p = [&](const std::string& sql, sqlite3_stmt*& s) {
+        if (rc == SQLITE_OK) rc = prepare(db_, sql, s);
+    };
+    p("INSERT INTO records(size, data" + cols + ") VALUES (?, ?" + params + ")", insert_);
+    p("UPDATE records SET size = ?, data = ?" + sets + " WHERE id = ?", update_);
+    p("DELETE FROM records WHERE id = ?1", delete_);
+    p("SELECT id" + cols + " FROM records WHERE id = ?1", old_keys_);
+    // No RETURNING: SQLite 3.40 builds a temporary table for it on every call.
+    p("UPDATE prx_file SET record_count = record_count + 1, next_sequence = next_sequence + 1 "
+      "WHERE id = 1",
+      draw_inserted_);
+    p("UPDATE prx_file SET next_sequence = next_sequence + 1 WHERE id = 1", draw_);
+    p("SELECT next_sequence FROM prx_file WHERE id = 1", sequence_);
+    p("UPDATE prx_file SET record_count = record_count - 1 WHERE id = 1", count_down_);
+    p("SELECT record_count FROM prx_file WHERE id = 1", count_);
+    p("BEGIN IMMEDIATE", begin_);
+    p("COMMIT", commit_);
+    p("ROLLBACK", rollback_);
+    p("SAVEPOINT keyed_op", savepoint_);
+    p("RELEASE keyed_op", release_);
+    p("ROLLBACK TO keyed_op", rollback_to_);
+    return rc;
+}
+
+// The read statements of a key are prepared when the key is first used: opening a file (the
+// FILES list opens every list) then costs the statements of the changes only.
+int SqliteFile::key_statements(int key, KeyStatements*& out) {
+    const size_t k = static_cast<size_t>(key);
+    KeyStatements& ks = keys_[k];
+    out = &ks;
+    if (ks.from) return kOk;
+    int rc = SQLITE_OK;
+    auto p = [&](const std::string& sql, sqlite3_stmt*& st) {
+        if (rc == SQLITE_OK) rc = prepare(db_, sql, st);
+    };
+    std::string kn = "k" + std::to_string(k), sn = "s" + std::to_string(k);
+    std::string sel = "SELECT id, size, data, " + kn + ", " + sn + " FROM records ";
+    std::string up = " ORDER BY " + kn + ", " + sn;
+    std::string down = " ORDER BY " + kn + " DESC, " + sn + " DESC";
+    p(sel + "WHERE " + kn + " >= ?1" + up, ks.from);
+    p(sel + "WHERE " + kn + " > ?1" + up, ks.after);
+    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " > ?2 ORDER BY " + sn, ks.dup_after);
+    p(sel + "WHERE " + kn + " IS NOT NULL" + up, ks.all);
+    p(sel + "WHERE " + kn + " <= ?1" + down, ks.upto);
+    p(sel + "WHERE " + kn + " < ?1" + down, ks.before);
+    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC", ks.dup_before);
+    p(sel + "WHERE " + kn + " IS NOT NULL" + down, ks.all_back);
+    p(sel + "WHERE id = ?1", ks.direct);
+    p("SELECT 1 FROM records WHERE " + kn + " = ?1 AND id <> ?2", ks.exists);
+    if (rc == SQLITE_OK) return kOk;
+    for (sqlite3_stmt** st = ks.begin(); st != ks.end(); ++st) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    return status_of(rc);
+}
+
+void SqliteFile::set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id) {
+    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    cur_key_ = key;
+    positioned_ = !kd.is_null(record);
+    std::memcpy(cur_bytes_.data(), record + kd.offset, static_cast<size_t>(kd.length));
+    cur_sequence_ = sequence;
+    cur_id_ = id;
+    has_record_ = true;
+}
+
+// The status refusing a write of `length` bytes, or kOk.
+int SqliteFile::write_check(uint16_t length) const {
+    if (read_only_) return kAccessDenied;
+    if (txn_ == Txn::Broken) return kTransactionError;
+    if (length < def_.record_length) return kDataBufferTooShort;
+    return kOk;
+}
+
+// How many bytes of the record are stored (invariant 4).
+int SqliteFile::stored_length(const uint8_t* data, uint16_t length) const {
+    if (!def_.variable()) return def_.record_length;
+    int n = length;
+    if (def_.truncates())
+        while (n > def_.record_length && data[n - 1] == ' ') --n;
+    return n;
+}
+
+int SqliteFile::write_begin() {
+    drop_live();
+    return status_of(run(txn_ == Txn::Open ? savepoint_ : begin_));
+}
+
+// Commits the change on kOk; otherwise, or when the commit fails, undoes all of it.
+int SqliteFile::write_end(int status) {
+    if (txn_ == Txn::Open) {
+        if (status == kOk) {
+            int rc = run(release_);
+            if (rc == SQLITE_DONE || rc == SQLITE_OK) return kOk;
+            status = status_of(rc);
+        }
+        if (sqlite3_get_autocommit(db_)) {
+            txn_ = Txn::Broken;  // SQLite rolled the whole transaction back
+        } else {
+            run(rollback_to_);
+            run(release_);
+        }
+        return status;
+    }
+    if (status == kOk) {
+        int rc = run(commit_);
+        if (rc == SQLITE_DONE || rc == SQLITE_OK) return kOk;
+        status = status_of(rc);
+    }
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    return status;
+}
+
+// Runs the meta update `s` (inside the write transaction) and reads the sequence it drew.
+int SqliteFile::draw_sequence(sqlite3_stmt* s, int64_t& sequence) {
+    int rc = run(s);
+    if (rc != SQLITE_DONE) return status_of(rc);
+    if (sqlite3_changes(db_) != 1) return kNotKeyedFile;
+    ResetOnExit r{sequence_};
+    rc = sqlite3_step(sequence_);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
+    sequence = sqlite3_column_int64(sequence_, 0);
+    return kOk;
+}
+
+// Whether another record than `id` already holds the record's value of a key without
+// duplicates.
+int SqliteFile::key_taken(int key, const uint8_t* data, int64_t id, bool& taken) {
+    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    taken = false;
+    if (kd.duplicates() || kd.is_null(data)) return kOk;
+    KeyStatements* ks = nullptr;
+    if (int status = key_statements(key, ks)) return status;
+    sqlite3_stmt* s = ks->exists;
+    ResetOnExit r{s};
+    sqlite3_bind_blob(s, 1, data + kd.offset, kd.length, SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, id);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) taken = true;
+    else if (rc != SQLITE_DONE) return status_of(rc);
+    return kOk;
+}
+
+void bind_keys(sqlite3_stmt* s, int first, const FileDef& def, const uint8_t* data,
+               const int64_t* sequences) {
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+        const KeyDef& kd = def.keys[k];
+        int at = first + 2 * static_cast<int>(k);
+        if (kd.is_null(data)) sqlite3_bind_null(s, at);
+        else sqlite3_bind_blob(s, at, data + kd.offset, kd.length, SQLITE_STATIC);
+        sqlite3_bind_int64(s, at + 1, sequences[k]);
+    }
+}
+
+int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
+    if (!valid_key(key)) return kInvalidKeyNumber;
+    if (int st = write_check(length)) return st;
+    if (int st = write_begin()) return st;
+    int status = kOk;
+    for (size_t k = 0; k < def_.keys.size() && status == kOk; ++k) {
+        bool taken = false;
+        status = key_taken(static_cast<int>(k), data, 0, taken);
+        if (status == kOk && taken) status = kDuplicateKey;
+    }
+    int64_t sequence = 0;
+    if (status == kOk) status = draw_sequence(draw_inserted_, sequence);
+    int64_t id = 0;
+    if (status == kOk) {
+        std::vector<int64_t> sequences(def_.keys.size(), sequence);
+        ResetOnExit r{insert_};
+        sqlite3_bind_int(insert_, 1, def_.variable() ? length : def_.record_length);
+        sqlite3_bind_blob(insert_, 2, data, stored_length(data, length), SQLITE_STATIC);
+        bind_keys(insert_, 3, def_, data, sequences.data());
+        status = status_of(sqlite3_step(insert_));
+        sqlite3_clear_bindings(insert_);
+        id = sqlite3_last_insert_rowid(db_);
+        // The file is full when no 32-bit position is left for the record.
+        if (status == kOk && (id < 1 || id > UINT32_MAX)) status = kDiskFull;
+    }
+    if (int st = write_end(status)) return st;
+    set_currency(key, data, sequence, id);
+    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
+    return kOk;
+}
+
+int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
+    if (!valid_key(key)) return kInvalidKeyNumber;
+    if (int st = write_check(length)) return st;
+    if (!has_record_) return kInvalidPositioning;
+    if (int st = write_begin()) return st;
+    const size_t n = def_.keys.size();
+    std::vector<int64_t> sequences(n, 0);
+    std::vector<bool> changed(n, false);
+    // The record's place under `key` before the change: when the record leaves that index
+    // (its key becomes null), next and previous go on from there, as after a delete.
+    std::array<uint8_t, kMaxKeyLength> old_place{};
+    bool had_place = false;
+    int64_t old_place_sequence = 0;
+    int status = kOk;
+    {
+        ResetOnExit r{old_keys_};
+        sqlite3_bind_int64(old_keys_, 1, cur_id_);
+        int rc = sqlite3_step(old_keys_);
+        if (rc == SQLITE_DONE) status = kInvalidPositioning;  // deleted meanwhile
+        else if (rc != SQLITE_ROW) status = status_of(rc);
+        for (size_t k = 0; k < n && status == kOk; ++k) {
+            const KeyDef& kd = def_.keys[k];
+            int col = 1 + 2 * static_cast<int>(k);
+            const void* old = sqlite3_column_blob(old_keys_, col);
+            int old_n = sqlite3_column_bytes(old_keys_, col);
+            bool old_null = sqlite3_column_type(old_keys_, col) == SQLITE_NULL;
+            bool now_null = kd.is_null(data);
+            changed[k] = old_null != now_null ||
+                         (!now_null && (old_n != kd.length ||
+                                        std::memcmp(old, data + kd.offset, kd.length) != 0));
+            sequences[k] = sqlite3_column_int64(old_keys_, col + 1);
+            if (static_cast<int>(k) == key && !old_null && old && old_n == kd.length) {
+                std::memcpy(old_place.data(), old, static_cast<size_t>(kd.length));
+                old_place_sequence = sequences[k];
+                had_place = true;
+            }
+            if (changed[k] && !kd.modifiable()) status = kModifiableError;
+        }
+    }
+    for (size_t k = 0; k < n && status == kOk; ++k) {
+        bool taken = false;
+        if (changed[k]) status = key_taken(static_cast<int>(k), data, cur_id_, taken);
+        if (status == kOk && taken) status = kDuplicateKey;
+    }
+    if (status == kOk && std::find(changed.begin(), changed.end(), true) != changed.end()) {
+        int64_t sequence = 0;
+        status = draw_sequence(draw_, sequence);
+        for (size_t k = 0; k < n; ++k)
+            if (changed[k]) sequences[k] = sequence;
+    }
+    if (status == kOk) {
+        ResetOnExit r{update_};
+        sqlite3_bind_int(update_, 1, def_.variable() ? length : def_.record_length);
+        sqlite3_bind_blob(update_, 2, data, stored_length(data, length), SQLITE_STATIC);
+        bind_keys(update_, 3, def_, data, sequences.data());
+        sqlite3_bind_int64(update_, 3 + 2 * static_cast<int>(n), cur_id_);
+        status = status_of(sqlite3_step(update_));
+        sqlite3_clear_bindings(update_);
+    }
+    if (int st = write_end(status)) return st;
+    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    set_currency(key, data, sequences[static_cast<size_t>(key)], cur_id_);
+    if (!positioned_ && had_place) {
+        positioned_ = true;
+        std::memcpy(cur_bytes_.data(), old_place.data(), static_cast<size_t>(kd.length));
+        cur_sequence_ = old_place_sequence;
+    }
+    std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
+    return kOk;
+}
+
+int SqliteFile::erase() {
+    if (read_only_) return kAccessDenied;
+    if (txn_ == Txn::Broken) return kTransactionError;
+    if (!has_record_) return kInvalidPositioning;
+    if (int st = write_begin()) return st;
+    int status;
+    {
+        ResetOnExit r{delete_};
+        sqlite3_bind_int64(delete_, 1, cur_id_);
+        status = status_of(sqlite3_step(delete_));
+        if (status == kOk && sqlite3_changes(db_) != 1) status = kInvalidPositioning;
+    }
+    if (status == kOk) status = status_of(run(count_down_));
+    if (int st = write_end(status)) return st;
+    has_record_ = false;  // next and previous go on from where it stood
+    return kOk;
+}
+
+// Checks the row a read statement stands on, copies it out and makes it the currency.
+int SqliteFile::take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length,
+                         uint8_t* key_out) {
+    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    int64_t id = sqlite3_column_int64(s, 0);
+    int64_t size = def_.variable() ? sqlite3_column_int64(s, 1) : def_.record_length;
+    const uint8_t* stored = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+    int stored_n = sqlite3_column_bytes(s, 2);
+    const uint8_t* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 3));
+    int bytes_n = sqlite3_column_bytes(s, 3);
+    // What the file says is checked before it becomes a size.
+    bool sound = bytes && bytes_n == kd.length && stored && stored_n >= def_.record_length &&
+                 stored_n <= size && size <= UINT16_MAX && id >= 1 && id <= UINT32_MAX &&
+                 (def_.variable() || stored_n == def_.record_length);
+    if (!sound) return kNotKeyedFile;
+    if (size > length) return kDataBufferTooShort;
+    std::memcpy(data, stored, static_cast<size_t>(stored_n));
+    std::memset(data + stored_n, ' ', static_cast<size_t>(size - stored_n));
+    length = static_cast<uint16_t>(size);
+    std::memcpy(key_out, bytes, static_cast<size_t>(kd.length));
+    cur_key_ = key;
+    std::memcpy(cur_bytes_.data(), bytes, static_cast<size_t>(kd.length));
+    cur_sequence_ = sqlite3_column_int64(s, 4);
+    cur_id_ = id;
+    positioned_ = true;
+    has_record_ = true;
+    return kOk;
+}
+
+int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
+                    uint8_t* key_out) {
+    if (!valid_key(key)) return kInvalidKeyNumber;
+    if (op == Get::Next || op == Get::Previous) {
+        if (!positioned_) return kInvalidPositioning;
+        if (key != cur_key_) return kDifferentKeyNumber;
+        return step_on(op == Get::Next, data, length, key_out);
+    }
+    drop_live();
+    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+    KeyStatements* statements = nullptr;
+    if (int status = key_statements(key, statements)) return status;
+    KeyStatements& ks = *statements;
+    sqlite3_stmt* s = nullptr;
+    bool forward = true;
+    switch (op) {
+        case Get::Equal:
+        case Get::GreaterEqual: s = ks.from; break;
+        case Get::Greater: s = ks.after; break;
+        case Get::First: s = ks.all; break;
+        case Get::Less: s = ks.before, forward = false; break;
+        case Get::LessEqual: s = ks.upto, forward = false; break;
+        case Get::Last: s = ks.all_back, forward = false; break;
+        default: return kInvalidOperation;
+    }
+    if (op != Get::First && op != Get::Last)
+        sqlite3_bind_blob(s, 1, key_value, kd.length, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(s);
+    int status = kOk;
+    if (rc == SQLITE_DONE) status = op == Get::Equal ? kKeyNotFound : kEndOfFile;
+    else if (rc != SQLITE_ROW) status = status_of(rc);
+    else if (op == Get::Equal &&
+             (sqlite3_column_bytes(s, 3) != kd.length ||
+              std::memcmp(sqlite3_column_blob(s, 3), key_value, kd.length) != 0))
+        status = kKeyNotFound;
+    else status = take_row(s, key, data, length, key_out);
+    if (status != kOk) {
+        sqlite3_reset(s);
+        return status;
+    }
+    live_ = s;
+    live_forward_ = forward;
+    live_key_ = key;
+    return kOk;
+}
+
+// Get next or previous: steps the live statement on, or seeks from the currency with the two
+// statements of the header comment.
+int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
+    KeyStatements* statements = nullptr;
+    if (int status = key_statements(cur_key_, statements)) return status;
+    KeyStatements& ks = *statements;
+    const int key_len = def_.keys[static_cast<size_t>(cur_key_)].length;
+    sqlite3_stmt* s = live_;
+    if (!s || live_forward_ != forward || live_key_ != cur_key_) {
+        drop_live();
+        s = forward ? ks.dup_after : ks.dup_before;
+        sqlite3_bind_blob(s, 1, cur_bytes_.data(), key_len, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, cur_sequence_);
+    }
+    live_ = nullptr;
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE && (s == ks.dup_after || s == ks.dup_before)) {
+        sqlite3_reset(s);
+        s = forward ? ks.after : ks.before;
+        sqlite3_bind_blob(s, 1, cur_bytes_.data(), key_len, SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+    }
+    int status = rc == SQLITE_ROW    ? take_row(s, cur_key_, data, length, key_out)
+                 : rc == SQLITE_DONE ? kEndOfFile
+                                     : status_of(rc);
+    if (status != kOk) {
+        sqlite3_reset(s);
+        return status;
+    }
+    live_ = s;
+    live_forward_ = forward;
+    live_key_ = cur_key_;
+    return kOk;
+}
+
+int SqliteFile::get_position(uint32_t& position) {
+    if (!has_record_) return kInvalidPositioning;
+    position = static_cast<uint32_t>(cur_id_);
+    return kOk;
+}
+
+int SqliteFile::get_direct(uint32_t position, int key, uint8_t* data, uint16_t& length,
+                           uint8_t* key_out) {
+    if (!valid_key(key)) return kInvalidKeyNumber;
+    drop_live();
+    KeyStatements* ks = nullptr;
+    if (int status = key_statements(key, ks)) return status;
+    sqlite3_stmt* s = ks->direct;
+    ResetOnExit r{s};
+    sqlite3_bind_int64(s, 1, position);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return kInvalidRecordAddress;
+    if (rc != SQLITE_ROW) return status_of(rc);
+    if (sqlite3_column_type(s, 3) == SQLITE_NULL) return kNullKeyPath;
+    return take_row(s, key, data, length, key_out);
+}
+
+int SqliteFile::stat(uint8_t* area, uint16_t& length) {
+    if (length < def_.spec.size()) return kDataBufferTooShort;
+    drop_live();
+    ResetOnExit r{count_};
+    int rc = sqlite3_step(count_);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
+    int64_t count = sqlite3_column_int64(count_, 0);
+    if (count < 0 || count > UINT32_MAX) return kNotKeyedFile;
+    std::memcpy(area, def_.spec.data(), def_.spec.size());
+    put_word32(area + 6, static_cast<uint32_t>(count));
+    length = static_cast<uint16_t>(def_.spec.size());
+    return kOk;
+}
+
+int SqliteFile::begin_transaction() {
+    if (txn_ != Txn::None) return kNestedTransaction;
+    if (read_only_) return kAccessDenied;
+    drop_live();
+    if (int st = status_of(run(begin_))) return st;
+    txn_ = Txn::Open;
+    return kOk;
+}
+
+int SqliteFile::end_transaction() {
+    if (txn_ == Txn::None) return kEndWithoutBegin;
+    drop_live();
+    int status = kTransactionError;
+    if (txn_ == Txn::Open) {
+        int rc = run(commit_);
+        status = (rc == SQLITE_DONE || rc == SQLITE_OK) ? kOk : status_of(rc);
+    }
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    txn_ = Txn::None;
+    return status;
+}
+
+int SqliteFile::abort_transaction() {
+    if (txn_ == Txn::None) return kEndWithoutBegin;
+    drop_live();
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    txn_ = Txn::None;
+    return kOk;
+}
+
+// Opens a connection through the store's VFS with the store's busy wait. The program has one
+// thread and a connection per open, so the connection needs no mutex of its own.
+int connect(const std::string& path, int flags, sqlite3*& db) {
+    db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             detail::store_vfs_name());
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, g_busy_wait_ms);
+    return rc;
+}
+
+// The status of a failed read of the file's own row: a missing table or column (SQLITE_ERROR)
+// is a file that is not ours; a busy, read-only or failing file says so.
+int unreadable(int rc) { return (rc & 0xFF) == SQLITE_ERROR ? kNotKeyedFile : status_of(rc); }
+
+// Reads the file's own row; anything that is not a sound keyed file answers kNotKeyedFile.
+int read_file_row(sqlite3* db, FileDef& def) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &s, nullptr);
+    int status = kOk;
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) status = unreadable(rc);
+    else if (sqlite3_column_int(s, 0) != kApplicationId) status = kNotKeyedFile;
+    sqlite3_finalize(s);
+    if (status != kOk) return status;
+    s = nullptr;
+    rc = sqlite3_prepare_v2(
+        db, "SELECT spec, record_count, next_sequence FROM prx_file WHERE id = 1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) status = rc == SQLITE_DONE ? kNotKeyedFile : unreadable(rc);
+    else if (sqlite3_column_int64(s, 1) < 0 || sqlite3_column_int64(s, 2) < 0)
+        status = kNotKeyedFile;
+    else if (detail::parse_spec(static_cast<const uint8_t*>(sqlite3_column_blob(s, 0)),
+                                static_cast<size_t>(sqlite3_column_bytes(s, 0)), def) != kOk)
+        status = kNotKeyedFile;
+    sqlite3_finalize(s);
+    return status;
+}
+
+std::string schema_of(const FileDef& def) {
+    std::string cols, indexes;
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+        std::string n = std::to_string(k);
+        cols += ", k" + n + " BLOB, s" + n + " INTEGER NOT NULL";
+        indexes += "CREATE INDEX records_key" + n + " ON records(k" + n + ", s" + n + ") WHERE k" +
+                   n + " IS NOT NULL;\n";
+    }
+    return "PRAGMA application_id = " + std::to_string(kApplicationId) +
+           ";\nPRAGMA user_version = 1;\n"
+           "CREATE TABLE prx_file(id INTEGER PRIMARY KEY CHECK (id = 1), spec BLOB NOT NULL, "
+           "record_count INTEGER NOT NULL, next_sequence INTEGER NOT NULL);\n"
+           "CREATE TABLE records(id INTEGER PRIMARY KEY, size INTEGER NOT NULL" +
+           cols + ", data BLOB NOT NULL);\n" + indexes;
+}
+
+void remove_side_files(const std::string& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+void sync_directory_of(const std::string& path) {
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    if (dir.empty()) dir = ".";
+    if (FILE* f = std::fopen(dir.c_str(), "r")) {
+        fsync(fileno(f));
+        std::fclose(f);
+    }
+}
+
+class SqliteStore final : public KeyedStore {
+public:
+    explicit SqliteStore(std::string directory) : directory_(std::move(directory)) {}
+
+    int create(const std::string& name, const uint8_t* spec, uint16_t length,
+               bool keep_existing) override;
+    int open(const std::string& name, bool read_only, std::unique_ptr<KeyedFile>& file) override;
+    int exists(const std::string& name) override;
+    int remove(const std::string& name) override;
+    int list(const char pattern[11], std::vector<StoredFile>& files) override;
+
+private:
+    // The host file of a DOS name: kOk, or kInvalidFileName for a name that is not a plain
+    // DOS name or that stands for anything but a plain file.
+    int host_file(const std::string& name, std::string& path, bool& exists) const {
+        return dos::resolve_in(directory_, name.c_str(), path, exists) == 0 ? kOk
+                                                                            : kInvalidFileName;
+    }
+    int create_at(const std::string& path, const uint8_t* spec, uint16_t length,
+                  bool keep_existing);
+    int open_at(const std::string& path, bool read_only, std::unique_ptr<KeyedFile>& file);
+
+    std::string directory_;
+};
+
+int SqliteStore::create(const std::string& name, const uint8_t* spec, uint16_t length,
+                        bool keep_existing) {
+    std::string path;
+    bool exists = false;
+    if (int st = host_file(name, path, exists)) return st;
+    return create_at(path, spec, length, keep_existing);
+}
+
+int SqliteStore::open(const std::string& name, bool read_only, std::unique_ptr<KeyedFile>& file) {
+    std::string path;
+    bool exists = false;
+    if (int st = host_file(name, path, exists)) return st;
+    if (!exists) return kFileNotFound;
+    return open_at(path, read_only, file);
+}
+
+int SqliteStore::exists(const std::string& name) {
+    std::string path;
+    bool exists = false;
+    if (int st = host_file(name, path, exists)) return st;
+    return exists ? kOk : kFileNotFound;
+}
+
+// Removes the file and its side files, so a new file of the same name never meets an old
+// journal. A read-only file is refused, as DOS refuses it.
+int SqliteStore::remove(const std::string& name) {
+    std::string path;
+    bool exists = false;
+    if (int st = host_file(name, path, exists)) return st == kInvalidFileName ? kAccessDenied : st;
+    if (!exists) return kFileNotFound;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
+    if (::unlink(path.c_str()) != 0) return errno == ENOENT ? kFileNotFound : kAccessDenied;
+    remove_side_files(path);
+    return kOk;
+}
+
+// Every plain file of the directory whose DOS name matches: telling a keyed file from another
+// would mean opening each, so the record count is left unknown.
+int SqliteStore::list(const char pattern[11], std::vector<StoredFile>& files) {
+    files.clear();
+    for (const dos::DirectoryEntry& entry : dos::list_directory_in(directory_)) {
+        if (entry.directory || !dos::matches_form(pattern, entry.name)) continue;
+        StoredFile f;
+        f.name = entry.name;
+        f.read_only = entry.read_only;
+        f.size = entry.size;
+        f.modified = entry.modified;
+        files.push_back(std::move(f));
+    }
+    return kOk;
+}
+
+// Builds the new file beside its name and renames it into place, so a file of that name is
+// always either the old one or the whole new one.
+int SqliteStore::create_at(const std::string& path, const uint8_t* spec, uint16_t length,
+                           bool keep_existing) {
+    FileDef def;
+    if (int st = detail::parse_spec(spec, length, def)) return st;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (keep_existing) return kFileExists;
+        if (!S_ISREG(st.st_mode)) return kInvalidFileName;
+        if ((st.st_mode & 0222) == 0) return kAccessDenied;
+        for (SqliteFile* f : g_open_files)
+            if (f->same_file(st.st_dev, st.st_ino)) return kFileBusy;
+    }
+    const std::string building = path + ".new";
+    ::unlink(building.c_str());
+    remove_side_files(building);
+    sqlite3* db = nullptr;
+    int rc = connect(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+    if (rc == SQLITE_OK) {
+        rc = exec(db, ("BEGIN;\n" + schema_of(def)).c_str());
+        sqlite3_stmt* s = nullptr;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, "INSERT INTO prx_file VALUES (1, ?1, 0, 0)", -1, &s,
+                                    nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_blob(s, 1, def.spec.data(), static_cast<int>(def.spec.size()),
+                              SQLITE_STATIC);
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+        if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode = WAL");
+    }
+    int status = rc == SQLITE_OK ? kOk : status_of(rc);
+    if (status == kNotKeyedFile) status = kCreationError;
+    if (db && sqlite3_close(db) != SQLITE_OK && status == kOk) status = kIoError;
+    if (status == kOk) {
+        remove_side_files(path);  // a stale journal must never be replayed onto the new file
+        if (::rename(building.c_str(), path.c_str()) != 0) status = kIoError;
+        else sync_directory_of(path);
+    }
+    if (status != kOk) {
+        ::unlink(building.c_str());
+        remove_side_files(building);
+    }
+    return status;
+}
+
+int SqliteStore::open_at(const std::string& path, bool read_only,
+                         std::unique_ptr<KeyedFile>& file) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? kFileNotFound : kIoError;
+    if (!S_ISREG(st.st_mode)) return kNotKeyedFile;
+    // A file without write permission is read-only, as the DOS attribute is (also for root).
+    bool ro = read_only || (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+    sqlite3* db = nullptr;
+    int rc = connect(path, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, db);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return ro ? kAccessDenied : status_of(rc) == kNotKeyedFile ? kNotKeyedFile : kIoError;
+    }
+    FileDef def;
+    int status = read_file_row(db, def);
+    if (status == kOk && !ro) {
+        // Journal mode is kept in the file; put it back if another tool changed it.
+        exec(db, "PRAGMA journal_mode = WAL");
+        exec(db, "PRAGMA synchronous = NORMAL");
+    }
+    if (status != kOk) {
+        sqlite3_close_v2(db);
+        return status;
+    }
+    auto opened = std::make_unique<SqliteFile>(db, std::move(def), ro, st.st_dev, st.st_ino);
+    if (int rc = opened->prepare_all()) return unreadable(rc);
+    file = std::move(opened);
+    return kOk;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyedStore> make_sqlite_store(const std::string& program_directory) {
+    return std::make_unique<SqliteStore>(program_directory);
+}
+
+void keyed_store_idle() {
+    for (SqliteFile* f : g_open_files) f->drop_live();
+}
+
+void keyed_store_set_busy_wait(int milliseconds) { g_busy_wait_ms = std::max(0, milliseconds); }
+
+bool keyed_store_check(const std::string& host_path, std::string& report) {
+    sqlite3* db = nullptr;
+    int rc = connect(host_path, SQLITE_OPEN_READWRITE, db);
+    sqlite3_stmt* s = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    bool whole = false;
+    if (rc == SQLITE_ROW) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        report = text ? text : "";
+        whole = report == "ok";
+    } else {
+        report = db ? sqlite3_errmsg(db) : "cannot open";
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return whole;
+}
+
+}  // namespace keyed

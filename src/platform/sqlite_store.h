@@ -1,0 +1,30 @@
+// The SQLite keyed store: one database per keyed file in the program directory, WAL journal,
+// synchronous=NORMAL. The knobs below are its own; another store has none of them.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/keyed_store.h"
+
+namespace keyed {
+
+// The SQLite store of the program directory given: the default of the record manager.
+std::unique_ptr<KeyedStore> make_sqlite_store(const std::string& program_directory);
+
+// Releases the read snapshots of every open file (a get next that walks on reuses a live
+// statement, which holds one). Called while the program waits for a key, so that another
+// program's changes are seen on the next call and the journal can be checkpointed.
+void keyed_store_idle();
+
+// How long a call waits for a file another program holds before it answers kFileBusy.
+void keyed_store_set_busy_wait(int milliseconds);
+
+// Runs a full integrity check on a keyed file (not open in this process for writing).
+// Returns true when the database is whole; `report` holds the first problem otherwise.
+bool keyed_store_check(const std::string& host_path, std::string& report);
+
+// Failure seam: after `writes_left` more successful writes to keyed-store files, every write
+// fails with "disk full" (or an I/O error), until called again with a negative count.
+void keyed_store_fail_writes(int writes_left, bool disk_full);
+
+}  // namespace keyed
