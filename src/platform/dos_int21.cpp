@@ -6,6 +6,10 @@
 // the DOS error code in AX: 1 unknown function, 2 file not found, 3 path not found, 5 access
 // denied, 15 invalid drive, 18 no more files.
 //
+// The program's keyed files (*.PRX, *.NTE) are the record manager's: the directory search and
+// delete ask its store for them, wherever the store keeps them, and the host directory for
+// every other name. So the program finds and deletes its lists the DOS way whatever the store.
+//
 // DOS's own variables live in machine memory, in the DOS data area at 0070:0000, as on a PC:
 //
 //   OFFSET SIZE MEANING
@@ -34,13 +38,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/interrupts.h"
+#include "platform/keyed_store.h"
 #include "platform/keyring.h"
 #include "platform/machine.h"
+#include "platform/record_manager.h"
 
 namespace machine {
 namespace {
@@ -147,11 +155,31 @@ void current_directory(Regs& regs) {
     regs.ax = 0x0100;
 }
 
+// The DOS error of a store's answer to a delete.
+int delete_error(int status) {
+    switch (status) {
+        case keyed::kFileNotFound: return dos::kErrorFileNotFound;
+        case keyed::kInvalidFileName: return dos::kErrorPathNotFound;
+        default: return dos::kErrorAccessDenied;
+    }
+}
+
 // 41h: deletes a file, and with it the SQLite side files of that name, so a new file of the
-// same name never meets an old journal. A read-only file is refused, as DOS refuses it.
+// same name never meets an old journal. A read-only file is refused, as DOS refuses it. A
+// keyed file is the store's to delete.
 void delete_file(Regs& regs) {
-    std::string name;
+    std::string name, rest;
     if (!read_text(regs.ds, regs.dx, name)) return fail(regs, dos::kErrorPathNotFound);
+    char form[11];
+    if (dos::strip_root(name.c_str(), rest) && dos::directory_form(rest, false, form) &&
+        keyed::is_keyed_file_name(rest)) {
+        for (char& c : rest)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (int status = record_manager_store().remove(rest))
+            return fail(regs, delete_error(status));
+        regs.ax = 0;
+        return;
+    }
     std::string host_path;
     bool exists = false;
     if (int error = dos::resolve(name.c_str(), host_path, exists)) return fail(regs, error);
@@ -169,14 +197,6 @@ uint16_t check_word(const uint8_t* state) {
     uint16_t sum = 0x4E4F;
     for (size_t i = 0; i < 19; ++i) sum = static_cast<uint16_t>((sum << 3 | sum >> 13) ^ state[i]);
     return sum;
-}
-
-bool matches(const char* pattern, const std::string& name) {
-    char form[11];
-    if (!dos::directory_form(name, false, form)) return false;
-    for (int i = 0; i < 11; ++i)
-        if (pattern[i] != '?' && pattern[i] != form[i]) return false;
-    return true;
 }
 
 // Directories only when the mask asks for them; the volume label only for a mask of 08h
@@ -204,15 +224,60 @@ void pack_time(int64_t modified, uint16_t& time_word, uint16_t& date_word) {
         static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
 }
 
+// True when the extension part of a pattern can match `extension`.
+bool extension_may_match(const char* pattern, const char* extension) {
+    for (int i = 0; i < 3; ++i)
+        if (pattern[8 + i] != '?' && pattern[8 + i] != extension[i]) return false;
+    return true;
+}
+
+// The entries of C:\ a search with `pattern` and `mask` walks, sorted by name: the store's
+// keyed files and the host's other entries. The host is not read when only keyed files can
+// match (a search for "*.PRX" files).
+std::vector<dos::DirectoryEntry> search_entries(const char* pattern, uint8_t mask) {
+    std::vector<dos::DirectoryEntry> entries;
+    std::vector<keyed::StoredFile> files;
+    if ((extension_may_match(pattern, "PRX") || extension_may_match(pattern, "NTE")) &&
+        record_manager_store().list(pattern, files) == keyed::kOk) {
+        for (const keyed::StoredFile& file : files) {
+            if (!keyed::is_keyed_file_name(file.name)) continue;
+            dos::DirectoryEntry entry;
+            entry.name = file.name;
+            entry.read_only = file.read_only;
+            entry.size = file.size;
+            entry.modified = file.modified;
+            entries.push_back(std::move(entry));
+        }
+    }
+    const bool keyed_only =
+        std::memcmp(pattern + 8, "PRX", 3) == 0 || std::memcmp(pattern + 8, "NTE", 3) == 0;
+    if (keyed_only && !(mask & kAttrDirectory)) return entries;
+    const size_t store_count = entries.size();
+    for (dos::DirectoryEntry& entry : dos::list_directory())
+        if (entry.directory || !keyed::is_keyed_file_name(entry.name))
+            entries.push_back(std::move(entry));
+    // Both parts come sorted; a host directory of a keyed file's name gives way to the file.
+    auto by_name = [](const dos::DirectoryEntry& x, const dos::DirectoryEntry& y) {
+        return x.name < y.name;
+    };
+    auto same_name = [](const dos::DirectoryEntry& x, const dos::DirectoryEntry& y) {
+        return x.name == y.name;
+    };
+    std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(store_count),
+                       entries.end(), by_name);
+    entries.erase(std::unique(entries.begin(), entries.end(), same_name), entries.end());
+    return entries;
+}
+
 // Finds the first entry from `index` on that the search in `state` matches and fills the
 // search area with it; false when there is none.
 bool search_from(uint8_t* state, uint16_t index) {
-    const auto entries = dos::list_directory();
     const char* pattern = reinterpret_cast<const char*>(state + 1);
     const uint8_t mask = state[12];
+    const auto entries = search_entries(pattern, mask);
     for (size_t i = index; i < entries.size(); ++i) {
         const dos::DirectoryEntry& entry = entries[i];
-        if (!wanted(entry, mask) || !matches(pattern, entry.name)) continue;
+        if (!wanted(entry, mask) || !dos::matches_form(pattern, entry.name)) continue;
 
         uint8_t area[kSearchArea] = {};
         std::memcpy(area, state, 13);

@@ -14,6 +14,8 @@
 #include "platform/interrupts.h"
 #include "platform/keyring.h"
 #include "platform/machine.h"
+#include "platform/record_manager.h"
+#include "platform/sqlite_store.h"
 #include "support/machine_fixture.h"
 
 using machine::Regs;
@@ -322,6 +324,61 @@ TEST_F(Dos, ConsoleInputGivesExtendedKeysInTwoReads) {
     for (int i = 0; i < 7; ++i) got.push_back(call(0x07).al());
     EXPECT_EQ(got, (std::vector<int>{'a', 0, 0x3B, 0, 0x48, 0xE0, 0x0D}));
     EXPECT_TRUE(machine::keyring_empty());
+}
+
+// A store that keeps its files away from the program directory, as a database server does.
+std::string g_store_directory;
+std::unique_ptr<keyed::KeyedStore> store_elsewhere(const std::string&) {
+    return keyed::make_sqlite_store(g_store_directory);
+}
+
+TEST_F(Dos, KeyedFilesAreTheStoresWhereverItKeepsThem) {
+    g_store_directory = path_of("store");
+    ASSERT_EQ(mkdir(g_store_directory.c_str(), 0700), 0);
+    record_manager_set_store(store_elsewhere);
+    struct StoreBack {
+        ~StoreBack() {
+            record_manager_reset();
+            record_manager_set_store(nullptr);
+        }
+    } store_back;
+    // 8-byte records with one 4-byte key.
+    uint8_t spec[32] = {8, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 3, 0};
+    uint8_t block[kPositionBlockSize] = {};
+    for (const char* name : {"B.PRX ", "a.nte "}) {
+        char key[16] = {};
+        std::strcpy(key, name);
+        uint16_t length = sizeof spec;
+        ASSERT_EQ(record_call(kOpCreate, block, spec, length, key, 0), kStatusOk) << name;
+    }
+    write_file("OLD.PRX", "a list the store does not hold");
+    write_file("A.TXT", "");
+
+    const struct {
+        const char* pattern;
+        uint16_t attributes;
+        Names expect;
+    } kCases[] = {
+        {"*.PRX", 0x27, {"B.PRX"}},
+        {"*.*", 0x00, {"A.NTE", "A.TXT", "B.PRX"}},
+        {"*.*", 0x10, {"A.NTE", "A.TXT", "B.PRX", "STORE"}},
+        {"OLD.PRX", 0x27, {"error 2"}},
+        {"a.nte", 0x27, {"A.NTE"}},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(search(c.pattern, c.attributes), c.expect) << c.pattern;
+
+    EXPECT_FALSE(call(0x41, "B.PRX").carry);
+    EXPECT_FALSE(file_present("store/B.PRX"));
+    const Regs r = call(0x41, "OLD.PRX");
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, 2);
+    EXPECT_TRUE(file_present("OLD.PRX"));
+    EXPECT_FALSE(call(0x41, "A.TXT").carry);
+    EXPECT_FALSE(file_present("A.TXT"));
+    EXPECT_EQ(search("*.*"), (Names{"A.NTE"}));
+
+    record_manager_set_store(nullptr);
+    EXPECT_EQ(search("*.PRX"), (Names{"OLD.PRX"}));  // the SQLite store of the directory again
 }
 
 }  // namespace
