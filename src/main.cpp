@@ -1,13 +1,14 @@
 // penroster: the program on the emulated PC, drawn on the terminal.
 //
-// The command line is for scripts: --help and --version print and exit without touching the
-// terminal (0, or 74 when standard output could not take the text); any other argument is a
-// usage error (64). The program itself takes no arguments:
-// it gets its DOS path (the program file in the root of drive C:, which is its own directory
-// on the host) as argv[0], as on DOS.
+// The command line is for scripts (read as GNU programs read theirs): --help and --version
+// print and exit without touching the terminal (0, or 74 when standard output could not take
+// the text); --query TEXT LIST prints the matching contacts of a list and exits without the
+// terminal and without writing anything; a usage error names itself, then the usage line and
+// the pointer to --help, and exits 64. The program itself takes no arguments: it gets its DOS
+// path (the program file in the root of drive C:, which is its own directory on the host) as
+// argv[0], as on DOS.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/dos_names.h"
@@ -17,7 +18,9 @@
 #include "platform/record_manager.h"
 #include "platform/sqlite_store.h"
 #include "platform/terminal_host.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
+#include "shell/query_mode.h"
 
 namespace {
 
@@ -27,16 +30,33 @@ constexpr int kExitConfig = 78;
 
 void print_help() {
     std::printf(
-        "Usage: penroster [--help | --version]\n"
+        "%s\n"
         "\n"
         "PENROSTER keeps mailing lists of business contacts on an 80 x 25 terminal screen:\n"
         "four indexes, labels and rotary cards, text-file import and export, memos.\n"
+        "Without options it starts on the terminal.\n"
+        "\n"
+        "Options:\n"
+        "  --query TEXT LIST  print the contacts of the list LIST whose Last name, Company\n"
+        "                     or Key starts with TEXT (case as typed), and exit; nothing is\n"
+        "                     written and the list may be open in another run meanwhile\n"
+        "  --format=FORMAT    with --query: 'tab' (the default) prints a line of column\n"
+        "                     names, then Last, First, Company, Phone #1, City, State and\n"
+        "                     Zip of each contact, tab-separated, in UTF-8\n"
+        "  --help             print this help and exit\n"
+        "  --version          print the version and exit\n"
         "\n"
         "Lists and settings live in the program's directory: PENROSTER_HOME when set, else\n"
         "the executable's directory when started by a path, else\n"
         "$XDG_DATA_HOME/penroster (default ~/.local/share/penroster).\n"
         "Printer output goes to PENROSTER_PRINTER (a file, or \"|command\"), by default\n"
-        "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n");
+        "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n"
+        "\n"
+        "Exit status: 0 after Quit, or when --query matched; 1 when --query matched nothing;\n"
+        "2 when the list of --query does not exist or cannot be read; 64 for a usage error;\n"
+        "74 when standard output cannot take the text; 78 when there is no usable terminal\n"
+        "or directory.\n",
+        kUsageLine);
 }
 
 // What --help and --version end with: a script must see a text that never arrived (standard
@@ -47,20 +67,35 @@ int output_status() {
     return kExitOutput;
 }
 
+int usage_error(const CommandLine& line) {
+    std::fprintf(stderr, "penroster: %s\n", line.error.c_str());
+    if (!line.error_detail.empty()) std::fprintf(stderr, "%s\n", line.error_detail.c_str());
+    std::fprintf(stderr, "%s\nTry 'penroster --help' for more information.\n", kUsageLine);
+    return kExitUsage;
+}
+
+// The query mode finds the program's directory by the rule of the full-screen program, but
+// creates nothing: a directory that is not there holds no list.
+int query(const CommandLine& line, const char* argv0) {
+    std::string error;
+    const std::string home = machine::program_home(argv0, error, false);
+    if (!home.empty()) dos::set_home(home);
+    record_manager_set_store(keyed::make_sqlite_store);
+    return run_query(line, home.empty() ? error : "", stdout, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            print_help();
-            return output_status();
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    const CommandLine line = parse_command_line(argc, argv);
+    switch (line.action) {
+        case CommandAction::kHelp: print_help(); return output_status();
+        case CommandAction::kVersion:
             std::printf("penroster %s\n", kProgramVersion);
             return output_status();
-        }
-        std::fprintf(stderr, "usage: penroster [--help | --version]\n");
-        return kExitUsage;
+        case CommandAction::kError: return usage_error(line);
+        case CommandAction::kQuery: return query(line, argv[0]);
+        case CommandAction::kRun: break;
     }
 
     std::string error;

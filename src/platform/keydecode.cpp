@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace machine {
 namespace {
@@ -321,33 +322,6 @@ uint16_t ascii_key(uint8_t c, uint8_t modifiers) {
     if (c < 0x20 && c != 0x1B) modifiers |= kModCtrl;
     if (typed.shift) modifiers |= kModShift;
     return pc_key(typed.scan_code, modifiers);
-}
-
-// UTF-8: the length a lead byte announces, 0 for a byte that cannot lead.
-size_t utf8_length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// Decodes a UTF-8 character of `length` bytes; false when it is malformed (overlong, a
-// surrogate, beyond U+10FFFF) or a continuation byte is missing from the `n` bytes.
-bool utf8_decode(const uint8_t* b, size_t n, size_t length, char32_t& out, bool& incomplete) {
-    incomplete = false;
-    char32_t c = b[0] & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= n) {
-            incomplete = true;
-            return false;
-        }
-        if ((b[i] & 0xC0) != 0x80) return false;
-        c = (c << 6) | (b[i] & 0x3F);
-    }
-    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    out = c;
-    return true;
 }
 
 // A typed Unicode character: its code page 437 code, or refused.

@@ -62,11 +62,11 @@ std::string user_home() {
 
 }  // namespace
 
-std::string program_home(const char* argv0, std::string& error) {
+std::string program_home(const char* argv0, std::string& error, bool create) {
     error.clear();
     const std::string chosen = env("PENROSTER_HOME");
     if (!chosen.empty()) {
-        if (!make_directories(chosen, error)) return "";
+        if (create && !make_directories(chosen, error)) return "";
         return resolved_directory(chosen, error);
     }
 
@@ -89,7 +89,7 @@ std::string program_home(const char* argv0, std::string& error) {
         data = home + "/.local/share";
     }
     const std::string directory = data + "/penroster";
-    if (!make_directories(directory, error)) return "";
+    if (create && !make_directories(directory, error)) return "";
     return resolved_directory(directory, error);
 }
 

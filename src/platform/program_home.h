@@ -5,8 +5,9 @@
 #include <string>
 
 namespace machine {
-// Returns the directory (created when missing), or "" with a message in `error`.
-std::string program_home(const char* argv0, std::string& error);
+// Returns the directory (created when missing, unless `create` is false), or "" with a
+// message in `error`.
+std::string program_home(const char* argv0, std::string& error, bool create = true);
 // The program's DOS path as argv[0] carries it: the program file in the root of drive C:.
 constexpr const char* kDosProgramPath = "C:\\PENROSTR.EXE";
 }  // namespace machine

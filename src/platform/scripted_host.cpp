@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/keyring.h"
 #include "platform/machine.h"
+#include "platform/utf8.h"
 
 namespace {
 // US keyboard layout: scan codes of the keys that type each character.
@@ -35,18 +36,6 @@ uint32_t page_address(int& columns) {
            machine::peek_word(bda::kPageOffset);
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {  // code page 437's glyphs all lie in the Basic Multilingual Plane
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 }  // namespace
 
 uint8_t scan_code_for(char character) {
@@ -137,7 +126,7 @@ std::string ScriptedHost::screen_text(int row) const {
     if (row < 0 || row >= kScreenRows) return text;
     for (int column = 0; column < columns; ++column) {
         const uint32_t cell = page + static_cast<uint32_t>((row * columns + column) * 2);
-        append_utf8(text, machine::cp437_to_unicode(machine::peek_byte(cell)));
+        machine::utf8_append(text, machine::cp437_to_unicode(machine::peek_byte(cell)));
     }
     return text;
 }

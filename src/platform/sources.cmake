@@ -22,4 +22,5 @@ list(APPEND SOURCES
   platform/record_manager.cpp
   platform/signals.cpp
   platform/terminal_host.cpp
+  platform/utf8.cpp
 )

@@ -114,10 +114,11 @@ enum class Txn { None, Open, Broken };
 
 class SqliteFile final : public KeyedFile {
 public:
-    SqliteFile(sqlite3* db, FileDef def, bool read_only, dev_t dev, ino_t ino)
+    SqliteFile(sqlite3* db, FileDef def, bool read_only, bool query_only, dev_t dev, ino_t ino)
         : db_(db),
           def_(std::move(def)),
           read_only_(read_only),
+          query_only_(query_only),
           dev_(dev),
           ino_(ino),
           keys_(def_.keys.size()) {
@@ -131,6 +132,9 @@ public:
              {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_, count_down_,
               count_, begin_, commit_, rollback_, savepoint_, release_, rollback_to_})
             sqlite3_finalize(s);
+        // The last connection to close checkpoints the journal into the file and removes it;
+        // a query-only one may do that too (the journal holds committed changes only).
+        if (query_only_) exec(db_, "PRAGMA query_only = 0");
         sqlite3_close_v2(db_);  // rolls back a transaction still open
     }
 
@@ -174,6 +178,7 @@ private:
     sqlite3* db_;
     FileDef def_;
     bool read_only_;
+    bool query_only_;  // a read-only open of a writable file
     dev_t dev_;
     ino_t ino_;
     std::vector<KeyStatements> keys_;
@@ -875,13 +880,19 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? kFileNotFound : kIoError;
     if (!S_ISREG(st.st_mode)) return kNotKeyedFile;
     // A file without write permission is read-only, as the DOS attribute is (also for root).
-    bool ro = read_only || (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+    const bool file_ro = (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+    const bool ro = read_only || file_ro;
     sqlite3* db = nullptr;
-    int rc = connect(path, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, db);
+    int rc = connect(path, file_ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, db);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
-        return ro ? kAccessDenied : status_of(rc) == kNotKeyedFile ? kNotKeyedFile : kIoError;
+        return file_ro ? kAccessDenied : status_of(rc) == kNotKeyedFile ? kNotKeyedFile : kIoError;
     }
+    // A read-only open of a writable file reads through a connection that refuses every write
+    // (query_only) but may, as the last one to close, fold the journal back and remove it: a
+    // connection opened read-only by SQLite would leave its -wal and -shm files behind.
+    const bool query_only = ro && !file_ro;
+    if (query_only) exec(db, "PRAGMA query_only = 1");
     FileDef def;
     int status = read_file_row(db, def);
     if (status == kOk && !ro) {
@@ -893,7 +904,8 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         sqlite3_close_v2(db);
         return status;
     }
-    auto opened = std::make_unique<SqliteFile>(db, std::move(def), ro, st.st_dev, st.st_ino);
+    auto opened =
+        std::make_unique<SqliteFile>(db, std::move(def), ro, query_only, st.st_dev, st.st_ino);
     if (int rc = opened->prepare_all()) return unreadable(rc);
     file = std::move(opened);
     return kOk;

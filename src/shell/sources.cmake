@@ -1,6 +1,8 @@
 # Sources of shell/, relative to src/.
 list(APPEND SOURCES
+  shell/command_line.cpp
   shell/main_menu.cpp
   shell/main_screen.cpp
   shell/program.cpp
+  shell/query_mode.cpp
 )

@@ -2,7 +2,8 @@
 # The real penroster binary's command line, as a script sees it: --help and --version print to
 # standard output and exit 0 without a terminal (no controlling terminal, no TERM, nothing
 # written to the program's directory); standard output that cannot take the text is a failure;
-# any other argument gives one usage line on standard error and exit 64.
+# a usage error is named on standard error with the usage line after it, exit 64; the query
+# mode answers for a missing list without a terminal and without creating anything.
 #
 # Usage: command_line_test.sh PATH_TO_PENROSTER
 set -uo pipefail
@@ -27,21 +28,54 @@ run --version
 [ "$out" = "penroster 1.21" ] || fail "--version printed: $out"
 [ -z "$err" ] || fail "--version wrote to standard error: $err"
 
+usage="Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST]"
+try="Try 'penroster --help' for more information."
+
 run --help
 [ "$status" -eq 0 ] || fail "--help exited $status"
-[ "$(head -n 1 "$work/out")" = "Usage: penroster [--help | --version]" ] \
-  || fail "--help does not start with its usage line"
+[ "$(head -n 1 "$work/out")" = "$usage" ] || fail "--help does not start with its usage line"
+for option in --query --format --help --version; do
+  grep -q -- "^  $option" "$work/out" || fail "--help does not list $option"
+done
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
 grep -q $'\e' "$work/out" && fail "--help wrote terminal control sequences"
 [ -z "$(ls -A "$work/home")" ] || fail "--help or --version wrote into the program's directory"
 
-for args in "-x" "foo" "--HELP" "-h" "--" "" "--help --version" "--version extra"; do
-  # shellcheck disable=SC2086  # the case's words are the arguments ("" is one empty one)
-  if [ -z "$args" ]; then run ""; else run $args; fi
+# Usage errors: what is wrong, the usage line, the pointer to --help; exit 64, nothing on
+# standard output.
+while IFS='|' read -r args message; do
+  # shellcheck disable=SC2086  # the case's words are the arguments
+  run $args
   [ "$status" -eq 64 ] || fail "'$args' exited $status, not 64"
   [ -z "$out" ] || fail "'$args' wrote to standard output: $out"
-  [ "$err" = "usage: penroster [--help | --version]" ] || fail "'$args' wrote: $err"
-done
+  [ "$err" = "penroster: $message"$'\n'"$usage"$'\n'"$try" ] || fail "'$args' wrote: $err"
+done <<'CASES'
+--bogus|unrecognized option '--bogus'
+-x|invalid option -- 'x'
+foo|extra operand 'foo'
+--HELP|unrecognized option '--HELP'
+--help=1|option '--help' doesn't allow an argument
+--query|option '--query' requires an argument
+--query Sm|missing list operand after 'Sm'
+--query Sm A B|extra operand 'B'
+CASES
+run ""
+[ "$status" -eq 64 ] && [ "$(head -n 1 "$work/err")" = "penroster: extra operand ''" ] \
+  || fail "an empty argument: exit $status, $err"
+
+# The query mode without a terminal: a list that is not there is one line on standard error
+# and exit 2; a program directory that is not there is not created.
+run --query Sm CLIENTS
+[ "$status" -eq 2 ] || fail "--query on a missing list exited $status, not 2"
+[ -z "$out" ] || fail "--query on a missing list wrote to standard output: $out"
+[ "$err" = "penroster: CLIENTS: no such list in $(realpath "$work/home")" ] \
+  || fail "--query on a missing list wrote: $err"
+env -u TERM PENROSTER_HOME="$work/absent" setsid "$binary" --query Sm CLIENTS \
+  </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "--query without a program directory exited $status, not 2"
+[ -e "$work/absent" ] && fail "--query created the program directory"
+[ -z "$(ls -A "$work/home")" ] || fail "--query wrote into the program's directory"
 
 if [ -w /dev/full ]; then
   for option in --version --help; do

@@ -1,0 +1,34 @@
+// The command line, read as GNU programs read theirs: long options in any order (also cut to
+// any unique start, "--vers"), "--opt=VALUE" or "--opt VALUE" for an option's argument, "--"
+// ending the options; --help and --version act where they stand, so an error before them
+// stops the run and one after them is never reached. An error names what is wrong in one
+// line; the caller adds the usage line and the pointer to --help.
+#pragma once
+#include <string>
+
+enum class CommandAction {
+    kRun,  // the full-screen program
+    kHelp,
+    kVersion,
+    kQuery,  // --query TEXT LIST
+    kError,  // `error` says what is wrong
+};
+
+enum class QueryFormat {
+    kTab,  // a line of column names, then one tab-separated line a contact
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::kRun;
+    std::string query_text;  // as typed (UTF-8)
+    std::string list_name;
+    QueryFormat format = QueryFormat::kTab;
+    std::string error;  // "unrecognized option '--bogus'"
+    // Lines the error adds before the usage line ("Valid arguments are: ...").
+    std::string error_detail;
+};
+
+// The usage line, without its line end.
+extern const char* const kUsageLine;
+
+CommandLine parse_command_line(int argc, const char* const* argv);

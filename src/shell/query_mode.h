@@ -1,0 +1,24 @@
+// The query mode, penroster --query TEXT LIST: the contacts of a list whose Last name, Company
+// or Key starts with TEXT, printed for a script in UTF-8, without the terminal and without
+// writing anything. The program's directory (dos::set_home) is set by the caller.
+//
+//   --format=tab      "Last\tFirst\tCompany\tPhone #1\tCity\tState\tZip", then one line a
+//                     contact with those fields (a table with no rows when none matched)
+//
+// Exit status: 0 when any contact matched, 1 when none did, 2 for a list that does not exist or
+// cannot be read (one line on `err`, nothing on `out`), 64 for a TEXT that is not UTF-8, 74
+// when `out` cannot take the text.
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "shell/command_line.h"
+
+constexpr int kQueryMatched = 0;
+constexpr int kQueryNoMatch = 1;
+constexpr int kQueryNoList = 2;
+
+// Runs the query of `line` (action kQuery). `home_error`, when not empty, says why the
+// program's directory could not be found: then no list exists.
+int run_query(const CommandLine& line, const std::string& home_error, std::FILE* out,
+              std::FILE* err);

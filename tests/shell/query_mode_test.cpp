@@ -1,0 +1,330 @@
+// The query mode over real list files: what a script gets on standard output and standard
+// error, byte for byte, and the exit status; and that the list and its directory are left as
+// they were, also while a writer in another process holds the list.
+#include "shell/query_mode.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/mailing_list.h"
+#include "platform/record_manager.h"
+#include "shell/command_line.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+struct Person {
+    const char* last;
+    const char* first;
+    const char* company;
+    const char* phone;
+    const char* city;
+    const char* state;
+    const char* zip;
+    const char* key;
+};
+
+// Code page 437: 81h is u with diaeresis, 8Eh A with diaeresis.
+const Person kPeople[] = {
+    {"Smith", "Anna", "Acme Tools", "(212) 555-0101", "New York", "NY", "10001-", "K100"},
+    {"Smythe", "Bob", "", "(212) 555-0102", "Albany", "NY", "12201-", ""},
+    {"M\x81ller", "J\x81rgen",
+     "\x8E"
+     "rzte Verband",
+     "", "Toronto", "ON", "M5V-2T6", "MU1"},
+    {"Acme", "Carl", "Zenith Ltd", "", "Boston", "MA", "02101-", "K200"},
+    {"Jones", "Dana", "Acme Tools", "(617) 555-0199", "Boston", "MA", "02102-1234", "SMI"},
+    {"Brown", "Eve", "Northern Lights Supply", "", "Duluth", "MN", "55801-", ""},
+    {"Brown", "Fay", "Northern Lights Studio", "", "Duluth", "MN", "55802-", "K101"},
+    {"Smith", "Gus", "", "", "Newark", "NJ", "07101-", ""},
+};
+
+std::vector<uint8_t> record_of(const Person& p) {
+    std::vector<uint8_t> r(kRecordLength, 0);
+    field_set(r.data(), kLast, p.last);
+    field_set(r.data(), kFirst, p.first);
+    field_set(r.data(), kCompany, p.company);
+    field_set(r.data(), kPhone1, p.phone);
+    field_set(r.data(), kCity, p.city);
+    field_set(r.data(), kState, p.state);
+    field_set(r.data(), kZip, p.zip);
+    field_set(r.data(), kKey, p.key);
+    return r;
+}
+
+int call(int op, uint8_t* block, void* data, void* key, int index) {
+    uint16_t length = data ? kRecordLength : 0;
+    return record_call(op, block, data, length, key, static_cast<int8_t>(index));
+}
+
+// Creates NAME.PRX with its header record and the people, and opens it normally in `block`.
+void open_new_list(const char* name, uint8_t* block) {
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t spec[kFileSpecSize];
+    build_file_spec(spec);
+    uint8_t key[64] = {};
+    uint16_t length = kFileSpecSize;
+    std::memcpy(key, manager_name, sizeof manager_name);
+    ASSERT_EQ(record_call(kOpCreate, block, spec, length, key, 0), 0);
+    std::memcpy(key, manager_name, sizeof manager_name);
+    ASSERT_EQ(call(kOpOpen, block, nullptr, key, 1), 0);
+    uint8_t header[kRecordLength];
+    make_header_record(header, "Query test list");
+    ASSERT_EQ(call(kOpInsert, block, header, key, 0), 0);
+    for (const Person& p : kPeople) {
+        std::vector<uint8_t> r = record_of(p);
+        ASSERT_EQ(call(kOpInsert, block, r.data(), key, 0), 0);
+    }
+}
+
+void make_list(const char* name) {
+    uint8_t block[kPositionBlockSize] = {};
+    open_new_list(name, block);
+    uint8_t key[64] = {};
+    ASSERT_EQ(call(kOpClose, block, nullptr, key, 0), 0);
+}
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string contents(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+// Runs the command line `args` (after the program name) as main runs a query.
+Result query(std::vector<const char*> args, const std::string& home_error = "") {
+    args.insert(args.begin(), "penroster");
+    const CommandLine line = parse_command_line(static_cast<int>(args.size()), args.data());
+    EXPECT_EQ(line.action, CommandAction::kQuery) << line.error;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = run_query(line, home_error, out, err);
+    return {status, contents(out), contents(err)};
+}
+
+// Name, size and modification time of every file of the directory.
+std::map<std::string, std::string> directory_state(const std::string& dir) {
+    std::map<std::string, std::string> state;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            struct stat st {};
+            const std::string name = e->d_name;
+            if (name == "." || name == ".." || stat((dir + "/" + name).c_str(), &st) != 0) continue;
+            state[name] = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+                          "." + std::to_string(st.st_mtim.tv_nsec);
+        }
+        closedir(d);
+    }
+    return state;
+}
+
+const char kHeading[] = "Last\tFirst\tCompany\tPhone #1\tCity\tState\tZip\n";
+const char kSmithAnna[] = "Smith\tAnna\tAcme Tools\t(212) 555-0101\tNew York\tNY\t10001-\n";
+const char kSmithGus[] = "Smith\tGus\t\t\tNewark\tNJ\t07101-\n";
+const char kSmythe[] = "Smythe\tBob\t\t(212) 555-0102\tAlbany\tNY\t12201-\n";
+const char kJones[] = "Jones\tDana\tAcme Tools\t(617) 555-0199\tBoston\tMA\t02102-1234\n";
+const char kAcme[] = "Acme\tCarl\tZenith Ltd\t\tBoston\tMA\t02101-\n";
+const char kMuller[] = "Müller\tJürgen\tÄrzte Verband\t\tToronto\tON\tM5V-2T6\n";
+const char kBrownEve[] = "Brown\tEve\tNorthern Lights Supply\t\tDuluth\tMN\t55801-\n";
+const char kBrownFay[] = "Brown\tFay\tNorthern Lights Studio\t\tDuluth\tMN\t55802-\n";
+
+class QueryModeTest : public MachineFixture {
+protected:
+    void TearDown() override {
+        record_manager_reset();
+        MachineFixture::TearDown();
+    }
+};
+
+struct QueryCase {
+    const char* name;
+    std::vector<const char*> args;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
+    make_list("CLIENTS");
+    write_file("BROKEN.PRX", std::string("SQLite format 3") + std::string(2000, '\x5a'));
+    write_file("EMPTY.PRX", "");
+    const std::string h = kHeading;
+    const std::vector<QueryCase> cases = {
+        // Last, then Company and Key matches, sorted by Last; contacts of one Last name in
+        // the order they were added; Jones (Key SMI) found once.
+        {"prefix of Last and of Key",
+         {"--query", "Sm", "CLIENTS"},
+         0,
+         h + kSmithAnna + kSmithGus + kSmythe,
+         ""},
+        {"prefix of Company",
+         {"--query", "Acme", "CLIENTS"},
+         0,
+         h + kAcme + kJones + kSmithAnna,
+         ""},
+        {"prefix of Key", {"--query", "K10", "CLIENTS"}, 0, h + kBrownFay + kSmithAnna, ""},
+        {"whole Last name, also matching a Key",
+         {"--query=Smith", "clients"},
+         0,
+         h + kSmithAnna + kSmithGus,
+         ""},
+        {"Company prefix longer than its index",
+         {"--query", "Northern Lights Sup", "CLIENTS"},
+         0,
+         h + kBrownEve,
+         ""},
+        {"case as typed", {"--query", "sm", "CLIENTS"}, 1, h, ""},
+        {"no match", {"--query", "Zz", "CLIENTS"}, 1, h, ""},
+        {"letters of code page 437 typed as UTF-8",
+         {"--query", "Mü", "CLIENTS.PRX"},
+         0,
+         h + kMuller,
+         ""},
+        {"Company with a letter of code page 437",
+         {"--query", "Ärz", "CLIENTS"},
+         0,
+         h + kMuller,
+         ""},
+        {"a character no record can hold", {"--query", "Ł", "CLIENTS"}, 1, h, ""},
+        {"empty TEXT: every contact",
+         {"--query", "", "CLIENTS"},
+         0,
+         h + kAcme + kBrownEve + kBrownFay + kJones + kMuller + kSmithAnna + kSmithGus + kSmythe,
+         ""},
+        {"format named", {"--format=tab", "--query", "Smy", "CLIENTS"}, 0, h + kSmythe, ""},
+        {"missing list",
+         {"--query", "Sm", "NOLIST"},
+         2,
+         "",
+         "penroster: NOLIST: no such list in " + dir_ + "\n"},
+        {"damaged list",
+         {"--query", "Sm", "BROKEN"},
+         2,
+         "",
+         "penroster: BROKEN: not a mailing list, or damaged\n"},
+        {"empty file",
+         {"--query", "Sm", "EMPTY"},
+         2,
+         "",
+         "penroster: EMPTY: not a mailing list, or damaged\n"},
+        {"missing list, TEXT no record can hold",
+         {"--query", "Ł", "NOLIST"},
+         2,
+         "",
+         "penroster: NOLIST: no such list in " + dir_ + "\n"},
+        {"not a list name",
+         {"--query", "Sm", "../CLIENTS"},
+         2,
+         "",
+         "penroster: '../CLIENTS' is not a list name (1 to 8 letters or digits)\n"},
+        {"another extension",
+         {"--query", "Sm", "CLIENTS.NTE"},
+         2,
+         "",
+         "penroster: 'CLIENTS.NTE' is not a list name (1 to 8 letters or digits)\n"},
+        {"TEXT not UTF-8",
+         {"--query", "Sm\xff", "CLIENTS"},
+         64,
+         "",
+         "penroster: TEXT is not UTF-8 text\n"},
+    };
+    for (const QueryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = query(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST_F(QueryModeTest, OutputThatCannotBeWrittenIsAFailure) {
+    make_list("CLIENTS");
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    const char* argv[] = {"penroster", "--query", "Sm", "CLIENTS"};
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(run_query(parse_command_line(4, argv), "", full, err), 74);
+    std::fclose(full);
+    EXPECT_EQ(contents(err), "penroster: cannot write to standard output\n");
+}
+
+TEST_F(QueryModeTest, NoProgramDirectoryIsNoList) {
+    const Result r = query({"--query", "Sm", "CLIENTS"}, "/nowhere: No such file or directory");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "penroster: CLIENTS: no such list (/nowhere: No such file or directory)\n");
+}
+
+TEST_F(QueryModeTest, LeavesTheDirectoryAsItWas) {
+    make_list("CLIENTS");
+    const auto before = directory_state(dir_);
+    ASSERT_EQ(before.size(), 1u);  // CLIENTS.PRX alone: its journal went with its last close
+    EXPECT_EQ(query({"--query", "Sm", "CLIENTS"}).status, 0);
+    EXPECT_EQ(query({"--query", "Nobody", "CLIENTS"}).status, 1);
+    EXPECT_EQ(directory_state(dir_), before);
+}
+
+TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
+    make_list("CLIENTS");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The writer: one contact added and committed, a second added inside a transaction it
+        // keeps open until the query has run.
+        record_manager_reset();
+        uint8_t block[kPositionBlockSize] = {};
+        uint8_t key[64] = {};
+        char manager_name[kManagerNameSize];
+        list_manager_name("CLIENTS", manager_name);
+        std::memcpy(key, manager_name, sizeof manager_name);
+        int status = call(kOpOpen, block, nullptr, key, 1);
+        std::vector<uint8_t> committed =
+            record_of({"Smithers", "Hal", "", "", "Salem", "OR", "97301-", ""});
+        std::vector<uint8_t> pending =
+            record_of({"Smitty", "Ida", "", "", "Salem", "OR", "97302-", ""});
+        if (status == 0) status = call(kOpInsert, block, committed.data(), key, 0);
+        if (status == 0) status = call(kOpBeginTransaction, block, nullptr, key, 0);
+        if (status == 0) status = call(kOpInsert, block, pending.data(), key, 0);
+        const char byte = status == 0 ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) _exit(2);
+        char go = 0;
+        if (read(done[0], &go, 1) != 1) _exit(2);
+        call(kOpAbortTransaction, block, nullptr, key, 0);
+        _exit(status == 0 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    const Result r = query({"--query", "Smi", "CLIENTS"});
+    const char go = 'g';
+    ASSERT_EQ(write(done[1], &go, 1), 1);
+    int child_status = 0;
+    ASSERT_EQ(waitpid(child, &child_status, 0), child);
+    EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kHeading) + kSmithAnna + kSmithGus +
+                         "Smithers\tHal\t\t\tSalem\tOR\t97301-\n");
+    EXPECT_EQ(r.err, "");
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+}  // namespace
