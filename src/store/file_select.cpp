@@ -288,6 +288,13 @@ int list_contact_count(uint32_t& contacts) {
     return kStatusOk;
 }
 
+int recount_loaded_list() {
+    uint32_t contacts = 0;
+    const int status = list_contact_count(contacts);
+    if (status == kStatusOk) app().record_count = clamp_count(contacts);
+    return status;
+}
+
 int remove_empty_list() {
     AppState& a = app();
     uint32_t contacts = 0;
@@ -364,7 +371,6 @@ void files_list() {
 
 void load_file(const FileEntry& entry) {
     AppState& a = app();
-    a.record_count = clamp_count(entry.count);
     std::memset(a.current_file_name, 0, sizeof a.current_file_name);
     std::memcpy(a.current_file_name, entry.name, strnlen(entry.name, kNameLength));
     char manager_name[kManagerNameSize];
@@ -382,17 +388,14 @@ void load_file(const FileEntry& entry) {
     std::memset(a.key_buffer, 0, sizeof a.key_buffer);
     a.active_index = kIndexLastName;
 
-    // The list could not be read when the window was built: count it now.
-    if (entry.status != kStatusOk) {
-        uint32_t contacts = 0;
-        status = list_contact_count(contacts);
-        if (status != kStatusOk) {
-            error_box(status);
-            close_list();
-            drop_to_raw_mode();
-            return;
-        }
-        a.record_count = clamp_count(contacts);
+    // Counted again now the list is open: another run may have added or removed contacts
+    // since the window was built, or the list could not be read then.
+    status = recount_loaded_list();
+    if (status != kStatusOk) {
+        error_box(status);
+        close_list();
+        drop_to_raw_mode();
+        return;
     }
 
     status = list_call(kOpGetFirst, kIndexLastName);

@@ -39,6 +39,9 @@ void load_file(const FileEntry& entry);
 // less the header record when the file has one. 0, or the failing status. Uses buffers of its
 // own: the working record and the key buffer are left as they are.
 int list_contact_count(uint32_t& contacts);
+// RECORDS from the list's own count: app().record_count set from list_contact_count, or left
+// as it was when the record manager cannot say (its status is returned).
+int recount_loaded_list();
 
 // The loaded list's file is closed and deleted from the disk, and the program is back in raw
 // mode with an empty record panel, but only when the record manager confirms that nothing but

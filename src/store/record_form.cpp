@@ -20,6 +20,7 @@
 //     keeps its place in that index, so the next step goes on from where it stood.
 #include "store/record_form.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/default_record.h"
@@ -32,6 +33,7 @@
 #include "core/status_panel.h"
 #include "platform/record_manager.h"
 #include "store/browse.h"
+#include "store/file_select.h"
 #include "store/record_panel.h"
 #include "store/validation.h"
 #include "tui/field_input.h"
@@ -201,6 +203,30 @@ int edit_field(int number) {
     return code;
 }
 
+// RECORDS after a contact was stored: the list's own count, so contacts another run added or
+// removed meanwhile are counted too; counted on by one when the record manager cannot say.
+void count_after_insert() {
+    const int status = recount_loaded_list();
+    if (status == kStatusOk) return;
+    error_box(status);
+    if (app().record_count < INT_MAX) ++app().record_count;
+}
+
+// After an update that failed (another run removed or changed the record, a full disk), the
+// panel must not show the typed text as if it were stored: the record is read again from the
+// list, or, when it is gone, the record nearest its old key value in the active index is
+// shown; with nothing left to stand on the panel is empty.
+void show_what_the_list_holds(const ListPlace& place) {
+    AppState& a = app();
+    std::memcpy(a.working_record, a.saved_record, kRecordLength);
+    a.active_index = reposition_at(place, a.active_index);
+    if (a.last_status == kStatusOk) return;
+    // reposition left the old key value in key_buffer.
+    const int status = position_near_key();
+    if (status != kStatusOk || is_header_record(a.working_record))
+        std::memset(a.working_record, 0, kRecordLength);
+}
+
 // The field after an ending code, or -1 for save (10) and -2 for abandon (27).
 int next_field(int field, int code) {
     switch (code) {
@@ -251,7 +277,10 @@ void edit_record() {
     std::memcpy(a.saved_record, a.working_record, kRecordLength);
     if (record_form() == 1) {
         const int status = list_call(kOpUpdate, a.active_index);
-        if (status != kStatusOk) error_box(status);
+        if (status != kStatusOk) {
+            error_box(status);
+            show_what_the_list_holds(place);
+        }
     } else {
         std::memcpy(a.working_record, a.saved_record, kRecordLength);
         a.active_index = reposition_at(place, a.active_index);
@@ -277,7 +306,7 @@ void add_records() {
         }
         std::memcpy(last_stored, a.working_record, kRecordLength);
         place = remember_list_place();  // the insert left the position on it
-        ++a.record_count;
+        count_after_insert();
         show_record_count();
     }
     std::memcpy(a.working_record, last_stored, kRecordLength);

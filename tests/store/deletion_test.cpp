@@ -47,23 +47,6 @@ protected:
     std::string records_slot() const { return text_at(2, 50, 5); }
 };
 
-// Adds contacts to NAME.PRX in the order given, as another run of the program would.
-void add_contacts(const char* name, const std::vector<Contact>& contacts) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
-    std::memcpy(key, manager_name, sizeof manager_name);
-    uint16_t length = kRecordLength;
-    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
-    for (const Contact& contact : contacts) {
-        std::vector<uint8_t> r = contact_record(contact);
-        length = kRecordLength;
-        ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0) << contact.last;
-    }
-    record_call(kOpClose, block, nullptr, length, key, 0);
-}
-
 std::vector<std::string> first_names(const char* name) {
     std::vector<std::string> firsts;
     for (const auto& r : list_records(name, kIndexLastName))

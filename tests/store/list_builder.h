@@ -61,6 +61,44 @@ inline void make_list(const char* name, const char* comment,
     ASSERT_EQ(record_call(kOpClose, block, nullptr, length, key, 0), 0);
 }
 
+// Adds contacts to NAME.PRX in the order given, as another run of the program would.
+inline void add_contacts(const char* name, const std::vector<Contact>& contacts) {
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    std::memcpy(key, manager_name, sizeof manager_name);
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
+    for (const Contact& contact : contacts) {
+        std::vector<uint8_t> r = contact_record(contact);
+        length = kRecordLength;
+        ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0) << contact.last;
+    }
+    record_call(kOpClose, block, nullptr, length, key, 0);
+}
+
+// Removes the first contact with this Last name from NAME.PRX, as another run of the program
+// would.
+inline void remove_contact(const char* name, const char* last) {
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    std::memcpy(key, manager_name, sizeof manager_name);
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
+    std::vector<uint8_t> r = contact_record({last});
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, index_key(r.data(), kIndexLastName),
+                static_cast<size_t>(kIndexes[kIndexLastName].length));
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetEqual, block, r.data(), length, key, kIndexLastName), 0) << last;
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpDelete, block, r.data(), length, key, kIndexLastName), 0) << last;
+    record_call(kOpClose, block, nullptr, length, key, 0);
+}
+
 // Opens NAME.PRX as the loaded list: raw mode off, the count, index 0, the first contact.
 inline void load_list(const char* name, int count) {
     AppState& a = app();

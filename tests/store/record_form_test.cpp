@@ -153,6 +153,52 @@ TEST_F(RecordForm, EditAndF7UpdateTheRecord) {
     EXPECT_EQ(panel_last(), padded("Young", 15));
 }
 
+// RECORDS is the list's own count after each add: contacts another run of the program added
+// to the same list meanwhile are counted too.
+TEST_F(RecordForm, AddCountsTheContactsAnotherRunAdded) {
+    load_three();
+    add_contacts("CLIENTS", {{"Dunn"}, {"Eads"}});
+    host.type("Smith").extended(key::kScanF7).escape();
+    ASSERT_TRUE(run([] { add_records(); }));
+    EXPECT_EQ(app().record_count, 6);
+    EXPECT_EQ(text_at(2, 50, 5), "6    ");
+}
+
+// An update that fails never leaves the typed text on show as if it were stored: the panel
+// shows what the list holds, the record read again or, when another run removed it, its
+// neighbour in the active index.
+struct FailedUpdateCase {
+    const char* what;
+    bool removed_by_another_run;
+    const char* shown;  // Last name on show afterwards
+    std::vector<std::string> stored;
+};
+
+void PrintTo(const FailedUpdateCase& c, std::ostream* os) { *os << c.what; }
+
+class FailedUpdate : public RecordForm, public ::testing::WithParamInterface<FailedUpdateCase> {};
+
+TEST_P(FailedUpdate, ShowsWhatTheListHolds) {
+    const FailedUpdateCase& c = GetParam();
+    load_three();
+    run([] { next_record_step(); });  // Baker
+    if (c.removed_by_another_run) remove_contact("CLIENTS", "Baker");
+    else keyed::keyed_store_fail_writes(0, true);
+    host.extended(key::kScanCtrlEnd).type("Young").extended(key::kScanF7).enter();
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_TRUE(host.script_empty());  // the Enter was taken by the error box
+    keyed::keyed_store_fail_writes(-1, true);
+    EXPECT_EQ(working(kLast), c.shown);
+    EXPECT_EQ(panel_last(), padded(c.shown, 15));
+    EXPECT_EQ(list_last_names("CLIENTS", 0), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordForm, FailedUpdate,
+    ::testing::Values(FailedUpdateCase{"DiskFull", false, "Baker", {"Adams", "Baker", "Clark"}},
+                      FailedUpdateCase{"RemovedByAnotherRun", true, "Adams", {"Adams", "Clark"}}),
+    [](const ::testing::TestParamInfo<FailedUpdateCase>& info) { return info.param.what; });
+
 TEST_F(RecordForm, ClearingTheCompanyUnderItsIndexTakesTheRecordOutOfIt) {
     load_three();
     app().active_index = reposition(2);

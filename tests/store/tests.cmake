@@ -5,4 +5,5 @@ list(APPEND TESTS_store
   store/browse_test.cpp
   store/file_select_test.cpp
   store/deletion_test.cpp
+  store/two_runs_test.cpp
 )
