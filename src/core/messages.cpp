@@ -6,6 +6,8 @@
 //     shows its number, and when no window can be opened the same box is drawn over a save
 //     buffer of its own.
 //  3. Row 22 is the prompt row: both questions clean up the cells they wrote.
+//  4. The error box and the yes/no question drop the keys typed ahead of them: only a key typed
+//     after they appear answers them.
 #include "core/messages.h"
 
 #include <cstdint>
@@ -111,6 +113,7 @@ void error_box_unwindowed(const char* text) {
     print_at(kBoxTop, kBoxLeft + (kBoxColumns + 2 - title_length) / 2, kTitleText, kTitleBackground,
              kBoxTitle);
     print_at(kBoxTop + 1, kBoxLeft + 1 + text_column(text), kBoxText, kBoxBackground, text);
+    flush_keys();
     int code = 0;
     read_key(code);
     restore_region(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, saved);
@@ -149,6 +152,8 @@ void error_box_text(const char* message) {
     window_goto(0, text_column(text));
     // Without memory for the format buffer the text still goes in, unformatted.
     if (window_printf(box.get(), "%s", text) != 0) window_puts(box.get(), text);
+    // The box is seen before it goes: keys typed ahead of it do not dismiss it.
+    flush_keys();
     int key = 0;
     read_key(key);
 }
@@ -157,6 +162,9 @@ int ask_yes_no(const char* question) {
     if (!question) question = "";
     const ColourScheme& c = colours();
     print_at(kPromptRow, 30, c.screen_foreground, c.screen_background, question);
+    // Only a key typed after the question appears answers it: a paste or fast typing that
+    // runs into it never does.
+    flush_keys();
     int value = 0;
     const int result = yes_no_input(value, 1, c.settings, c.screen_background, 0);
     // Question and answer go; the row ends at column 79.

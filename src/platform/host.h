@@ -20,9 +20,12 @@ public:
     virtual ~Host() = default;
     // Timer ticks (18.2065 a second) since the host started; a virtual count in tests.
     virtual uint64_t elapsed_ticks() = 0;
-    // Sleeps until the next tick or keystroke, pushing keystrokes into the BIOS ring
-    // (keyring_push). May throw RunEnded.
+    // Sleeps until the next tick or keystroke (a wait for a key: until a keystroke or a
+    // signal), typing keystrokes into the keyboard (keyboard_type). May throw RunEnded.
     virtual void wait(WaitFor what) = 0;
+    // Types into the keyboard every keystroke that has arrived and not been taken yet, without
+    // sleeping: what the keyboard has waiting before its keys are dropped. Never throws.
+    virtual void take_input() {}
     // Called at every service call while the program is busy: a chance to paint (at most every
     // 50 ms) and to read pending input without sleeping.
     virtual void service() {}

@@ -1,6 +1,7 @@
 // The BIOS keyboard ring and the keyboard wait.
 #include "platform/keyring.h"
 
+#include <deque>
 #include <vector>
 
 #include "platform/bda.h"
@@ -35,6 +36,21 @@ uint16_t checked(uint16_t offset, uint16_t start, uint16_t end) {
     return offset;
 }
 
+// The type-ahead queue: (character, scan code) words as in the ring.
+struct TypeAhead {
+    std::deque<uint16_t> keys;
+    bool held = false;
+};
+
+TypeAhead& type_ahead() {
+    static TypeAhead queue;
+    return queue;
+}
+
+uint16_t key_word(uint8_t character, uint8_t scan) {
+    return static_cast<uint16_t>(character | (scan << 8));
+}
+
 std::vector<void (*)()>& key_wait_hooks() {
     static std::vector<void (*)()> hooks;
     return hooks;
@@ -49,7 +65,7 @@ bool keyring_push(uint8_t character, uint8_t scan) {
     const uint16_t tail = checked(peek_word(bda::kKbdTail), start, end);
     const uint16_t next = advance(tail, start, end);
     if (next == head) return false;
-    poke_word(kBiosSegmentBase + tail, static_cast<uint16_t>(character | (scan << 8)));
+    poke_word(kBiosSegmentBase + tail, key_word(character, scan));
     poke_word(bda::kKbdTail, next);
     return true;
 }
@@ -71,6 +87,7 @@ bool keyring_pop(uint16_t& key) {
     const uint16_t head = checked(peek_word(bda::kKbdHead), start, end);
     key = peek_word(kBiosSegmentBase + head);
     poke_word(bda::kKbdHead, advance(head, start, end));
+    keyboard_feed();
     return true;
 }
 
@@ -83,6 +100,66 @@ int keyring_count() {
     return ((tail - head + size) % size) / 2;
 }
 
+bool keyboard_type(uint8_t character, uint8_t scan) {
+    TypeAhead& queue = type_ahead();
+    if (queue.keys.empty() && !queue.held && keyring_push(character, scan)) return true;
+    if (queue.keys.size() >= kTypeAheadLimit) return false;
+    queue.keys.push_back(key_word(character, scan));
+    return true;
+}
+
+void keyboard_feed() {
+    TypeAhead& queue = type_ahead();
+    if (queue.held) return;
+    while (!queue.keys.empty()) {
+        const uint16_t key = queue.keys.front();
+        if (!keyring_push(static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8))) break;
+        queue.keys.pop_front();
+    }
+}
+
+size_t keyboard_queued() { return type_ahead().keys.size(); }
+
+void keyboard_drop_waiting() {
+    // Keys the front end has received but not yet typed were typed before this moment too.
+    if (Host* host = machine_host()) host->take_input();
+    type_ahead().keys.clear();
+    poke_word(bda::kKbdHead, peek_word(bda::kKbdTail));
+}
+
+void keyboard_make_room_in_front() {
+    uint16_t start, end;
+    ring_bounds(start, end);
+    // Read oldest first without feeding: the ring's keys go back in front in their order.
+    std::vector<uint16_t> waiting;
+    uint16_t head = checked(peek_word(bda::kKbdHead), start, end);
+    const uint16_t tail = checked(peek_word(bda::kKbdTail), start, end);
+    while (head != tail) {
+        waiting.push_back(peek_word(kBiosSegmentBase + head));
+        head = advance(head, start, end);
+    }
+    std::deque<uint16_t>& keys = type_ahead().keys;
+    keys.insert(keys.begin(), waiting.begin(), waiting.end());
+    poke_word(bda::kKbdHead, start);
+    poke_word(bda::kKbdTail, start);
+}
+
+void keyboard_hold(bool held) {
+    TypeAhead& queue = type_ahead();
+    if (held == queue.held) return;
+    if (held) keyboard_make_room_in_front();
+    queue.held = held;
+    keyboard_feed();
+}
+
+bool keyboard_held() { return type_ahead().held; }
+
+void keyboard_reset() {
+    TypeAhead& queue = type_ahead();
+    queue.keys.clear();
+    queue.held = false;
+}
+
 void add_key_wait_hook(void (*hook)()) { key_wait_hooks().push_back(hook); }
 
 void run_key_wait_hooks() {
@@ -91,6 +168,7 @@ void run_key_wait_hooks() {
 
 uint16_t keyboard_wait_key() {
     uint16_t key = 0;
+    keyboard_feed();
     if (keyring_pop(key)) return key;
     run_key_wait_hooks();
     Host* host = machine_host();

@@ -6,6 +6,7 @@
 
 #include "platform/bda.h"
 #include "platform/host.h"
+#include "platform/keyring.h"
 
 namespace machine {
 namespace {
@@ -31,6 +32,7 @@ struct MachineState {
     bool interrupts_enabled = true;
     uint64_t service_calls = 0;  // services called, keyboard polls excepted
     uint64_t calls_at_last_poll = ~0ull;
+    bool ticks_read = false;  // the program read the tick count since the last idle poll
 };
 
 // Memory and state live in static storage, so every peek and poke is a bounds check and one
@@ -53,6 +55,13 @@ constexpr uint32_t kVideoEnd = 0xC0000;
 inline void note_write(uint32_t address, size_t count) {
     if (address < kVideoEnd && count > 0 && address + count > kVideoStart && g_state.host)
         g_state.host->busy();
+}
+
+// A read that touches the tick count (0040:006C-006F) is noted: a loop that polls for a key and
+// watches the clock needs the clock to move while it waits.
+constexpr uint32_t kTicksEnd = bda::kTicks + 4;
+inline void note_read(uint32_t address, size_t count) {
+    if (address < kTicksEnd && address + count > bda::kTicks) g_state.ticks_read = true;
 }
 
 bool is_crtc_index(uint16_t port) { return port == 0x3D4 || port == 0x3B4; }
@@ -124,9 +133,11 @@ void machine_reset(Adapter adapter, Host* host) {
     s.interrupts_enabled = true;
     s.service_calls = 0;
     s.calls_at_last_poll = ~0ull;
+    s.ticks_read = false;
     s.tick_base = 0;
     s.last_day = 0;
     set_up_bios_data_area(adapter);
+    keyboard_reset();
     update_ticks();
 }
 
@@ -139,9 +150,13 @@ void set_tick_base(uint64_t ticks_since_midnight) {
     update_ticks();
 }
 
-uint8_t peek_byte(uint32_t address) { return address < kMemorySize ? mem()[address] : 0xFF; }
+uint8_t peek_byte(uint32_t address) {
+    note_read(address, 1);
+    return address < kMemorySize ? mem()[address] : 0xFF;
+}
 
 uint16_t peek_word(uint32_t address) {
+    note_read(address, 2);
     if (address + 1 < kMemorySize)
         return static_cast<uint16_t>(g_memory[address] | (g_memory[address + 1] << 8));
     return static_cast<uint16_t>(peek_byte(address) | (peek_byte(address + 1) << 8));
@@ -175,6 +190,7 @@ void poke_dword(uint32_t address, uint32_t value) {
 
 bool read_block(uint32_t address, void* destination, size_t count) {
     if (!in_memory(address, count)) return false;
+    note_read(address, count);
     if (count) std::memmove(destination, mem() + address, count);
     return true;
 }
@@ -255,6 +271,12 @@ void update_ticks() {
 int speaker_frequency() { return state().speaker_frequency; }
 
 void count_service_call() { ++state().service_calls; }
+
+bool take_ticks_read() {
+    const bool read = g_state.ticks_read;
+    g_state.ticks_read = false;
+    return read;
+}
 
 bool poll_is_idle() {
     MachineState& s = state();

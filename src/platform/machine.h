@@ -76,5 +76,9 @@ int speaker_frequency();
 // with no counted call since the previous poll is an idle loop's.
 void count_service_call();
 bool poll_is_idle();
+// Whether the program has read the tick count (0040:006C) since the last call, which clears the
+// note; the keyboard status poll calls it each time. An idle poll loop that has not looked at
+// the clock since its last poll is waiting for a key and nothing else.
+bool take_ticks_read();
 
 }  // namespace machine

@@ -65,7 +65,12 @@ ScriptedHost& ScriptedHost::type(const std::string& text) {
 }
 
 ScriptedHost& ScriptedHost::key(uint8_t character, uint8_t scan) {
-    script_.push_back(Item{character, scan, 0});
+    script_.push_back(Item{character, scan, 0, {}});
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::paste(const std::string& text) {
+    if (!text.empty()) script_.push_back(Item{0, 0, 0, text});
     return *this;
 }
 
@@ -77,13 +82,14 @@ ScriptedHost& ScriptedHost::alt(char letter) {
 }
 
 ScriptedHost& ScriptedHost::pause(int ticks) {
-    if (ticks > 0) script_.push_back(Item{0, 0, ticks});
+    if (ticks > 0) script_.push_back(Item{0, 0, ticks, {}});
     return *this;
 }
 
 size_t ScriptedHost::keys_left() const {
     size_t n = 0;
-    for (const Item& item : script_) n += item.pause == 0;
+    for (const Item& item : script_)
+        n += item.pasted.empty() ? item.pause == 0 : item.pasted.size();
     return n;
 }
 
@@ -105,7 +111,16 @@ void ScriptedHost::wait(WaitFor what) {
     if (!machine::keyring_empty()) return;
     const Item item = script_.front();
     script_.pop_front();
-    machine::keyring_push(item.character, item.scan);
+    deliver(item);
+}
+
+void ScriptedHost::deliver(const Item& item) {
+    if (item.pasted.empty()) {
+        keys_refused_ += !machine::keyboard_type(item.character, item.scan);
+        return;
+    }
+    for (char c : item.pasted)
+        keys_refused_ += !machine::keyboard_type(static_cast<uint8_t>(c), scan_code_for(c));
 }
 
 void ScriptedHost::speaker(int frequency) {

@@ -7,6 +7,9 @@
 //     an idle poll) and the ring is empty; the virtual clock advances one tick per delivery and
 //     per halt, so tones and waits take no real time.
 //  2. A wait for a key with the script run dry ends the run (RunEnded), never hangs.
+//  3. Keys are typed into the keyboard as the terminal types them (keyboard_type): a paste
+//     types all its keys at one delivery, so those beyond the ring's 15 wait in the
+//     type-ahead queue; a key the keyboard refuses is counted.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -33,6 +36,8 @@ public:
     ScriptedHost& enter() { return key(13, 0x1C); }
     ScriptedHost& escape() { return key(27, 0x01); }
     ScriptedHost& pause(int ticks);
+    // Keys that arrive all at once (a paste, fast typing): delivered together at one wait.
+    ScriptedHost& paste(const std::string& text);
 
     bool script_empty() const { return script_.empty(); }
     size_t keys_left() const;
@@ -40,6 +45,8 @@ public:
     int tones_at(int frequency) const;
     void clear_tones() { tones_.clear(); }
     int waits_for_key() const { return key_waits_; }
+    // Keys the keyboard refused (its queue full): on the terminal each one beeps.
+    int keys_refused() const { return keys_refused_; }
 
     // The screen as a terminal would show it: one row of the active page as UTF-8, each code
     // as its code page 437 glyph ("┌──┐", "☺", code 0 as a blank), and one cell's attribute.
@@ -55,12 +62,15 @@ private:
     struct Item {
         uint8_t character = 0;
         uint8_t scan = 0;
-        int pause = 0;  // > 0: a pause item
+        int pause = 0;       // > 0: a pause item
+        std::string pasted;  // not empty: a paste item, its characters typed at once
     };
+    void deliver(const Item& item);
     std::deque<Item> script_;
     std::vector<Tone> tones_;
     uint64_t ticks_ = 0;
     int key_waits_ = 0;
+    int keys_refused_ = 0;
     bool sounding_ = false;
 };
 

@@ -377,10 +377,17 @@ void screen_leave(State& s) {
     if (s.have_shell_mode) tcsetattr(s.out_fd, TCSADRAIN, &s.shell_mode);
 }
 
+// Keys typed while the too-small notice hides the page are held until the page shows again:
+// they were typed for a screen the user cannot see.
+void hold_keys_while_hidden(State& s) {
+    keyboard_hold(s.target.rows() < kScreenRows || s.target.columns() < kScreenColumns);
+}
+
 void query_size(State& s) {
     winsize size{};
     if (ioctl(s.out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
+    hold_keys_while_hidden(s);
 }
 
 // Back into curses mode after a suspend, or after someone else stopped and continued us.
@@ -466,6 +473,7 @@ TerminalStart TerminalHost::start() {
     s.decoder = std::make_unique<KeyDecoder>(options);
     add_terminfo_keys(*s.decoder);
     s.painter = std::make_unique<Painter>(s.target, s.colour);
+    hold_keys_while_hidden(s);
 
     s.start_ns = monotonic_ns();
     s.last_paint_ns = s.last_input_ns = 0;
@@ -512,6 +520,7 @@ void TerminalHost::stop() {
 void TerminalHost::reset_machine() {
     machine_reset(adapter(), this);
     set_tick_base(ticks_since_midnight());
+    if (state_->active) hold_keys_while_hidden(*state_);
 }
 
 uint64_t TerminalHost::elapsed_ticks() {
@@ -561,21 +570,24 @@ void paint_now(State& s) {
 void deliver_keys(State& s) {
     DecodedKey key;
     while (s.decoder->pop(key)) {
-        if (key.refused ||
-            !keyring_push(static_cast<uint8_t>(key.key & 0xFF), static_cast<uint8_t>(key.key >> 8)))
+        if (key.refused || !keyboard_type(static_cast<uint8_t>(key.key & 0xFF),
+                                          static_cast<uint8_t>(key.key >> 8)))
             beep();
     }
 }
 
-// Reads what the terminal has sent, without blocking (poll said it is readable).
-void read_input(State& s) {
+// Reads what the terminal has sent, without blocking (poll said it is readable). True when
+// bytes came.
+bool read_input(State& s) {
     uint8_t buffer[512];
     const ssize_t n = read(s.in_fd, buffer, sizeof buffer);
     if (n > 0) {
         s.decoder->feed(buffer, static_cast<size_t>(n), s.now_ms());
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        s.hung_up = true;  // end of file or an I/O error: the terminal has gone
+        return true;
     }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        s.hung_up = true;  // end of file or an I/O error: the terminal has gone
+    return false;
 }
 
 void check_hang_up(TerminalHost& host, State& s) {
@@ -621,6 +633,19 @@ void TerminalHost::wait(WaitFor what) {
     // The program ran nothing while it slept: the page painted before is still its page, and
     // the next paint falls due 50 ms from now, not at once.
     s.last_paint_ns = monotonic_ns();
+}
+
+void TerminalHost::take_input() {
+    State& s = *state_;
+    if (!s.active) return;
+    // Everything the terminal holds for us now, in reads of 512 bytes: a bound of 64 reads
+    // keeps a terminal that never stops sending from holding the program here.
+    for (int reads = 0; reads < 64 && !s.hung_up; ++reads) {
+        pollfd fd = {s.in_fd, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN) || !read_input(s)) break;
+    }
+    deliver_keys(s);
+    s.last_input_ns = monotonic_ns();
 }
 
 void TerminalHost::service() {

@@ -10,8 +10,9 @@
 //     memory).
 //  3. Waiting never spins: wait() sleeps in poll() until input, a signal, the end of an escape
 //     sequence's delay or, unless it waits for a key, the next timer tick.
-//  4. Keystrokes go into the BIOS keyboard ring only; a key that does not fit is dropped with
-//     the bell.
+//  4. Keystrokes are typed into the keyboard (the BIOS ring, and the type-ahead queue behind it);
+//     a key that does not fit the queue is dropped with the bell. While the terminal is too
+//     small for the page, the keyboard is held: keys wait until the page shows again.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,7 @@ public:
 
     uint64_t elapsed_ticks() override;
     void wait(WaitFor what) override;
+    void take_input() override;
     void service() override;
     void busy() override;
     void speaker(int frequency) override;

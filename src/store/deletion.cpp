@@ -46,6 +46,8 @@ int list_call_into(int operation, uint8_t* data) {
 bool confirmed() {
     const ColourScheme& c = colours();
     print_at(kPromptRow, kPromptColumn, c.settings, c.screen_background, "Delete this record ? ");
+    // Only a key typed after the question answers it.
+    flush_keys();
     int code = 0;
     const int extended = read_key(code);
     char blanks[kPromptBlanks + 1];

@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/keyring.h"
 #include "tui/video.h"
 
 namespace {
@@ -226,7 +227,8 @@ int read_key(int& code) {
 }
 
 int flush_keys() {
-    int code = 0;
-    while (key_waiting()) read_key(code);
+    // Every key typed so far goes: the ring's, the type-ahead queue's behind it and what the
+    // terminal has received and not yet typed in, so none of them answers what comes next.
+    machine::keyboard_drop_waiting();
     return 0;
 }

@@ -23,4 +23,6 @@ int is_monochrome();
 // Waits for a keystroke: 1 with the scan code for an extended key (and for Ctrl+C, code 3),
 // 0 with the character otherwise.
 int read_key(int& code);
+// Drops every key typed so far (the keyboard ring and the type-ahead queue behind it), so a
+// question that guards data is answered only by keys typed after it appears.
 int flush_keys();

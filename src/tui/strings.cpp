@@ -4,13 +4,14 @@
 //  1. A string helper that refuses its arguments (a negative result) leaves the destination
 //     untouched; one that copies always terminates the destination inside its size.
 //  2. stuff_keys writes only inside the BIOS keyboard ring (at most 15 characters) and its head
-//     and tail words.
+//     and tail words; the keys that were waiting are read after the text, in their order.
 #include "tui/strings.h"
 
 #include <cstring>
 #include <vector>
 
 #include "platform/bda.h"
+#include "platform/keyring.h"
 #include "platform/machine.h"
 #include "tui/screen.h"
 #include "tui/transfer_area.h"
@@ -70,7 +71,9 @@ int find_substring(const char* pattern, const char* text) {
 }
 
 void stuff_keys(const char* text) {
-    flush_keys();
+    // The keys still waiting are not discarded but kept behind the text: typing ahead (a
+    // paste into a memo, say) goes on after the carried word, with nothing lost.
+    machine::keyboard_make_room_in_front();
     size_t length = std::strlen(text);
     if (length > kRingKeys) length = kRingKeys;
     for (size_t k = 0; k < length; ++k)

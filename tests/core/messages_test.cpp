@@ -10,6 +10,7 @@
 
 #include "core/colours.h"
 #include "core/program_state.h"
+#include "platform/keyring.h"
 #include "support/machine_fixture.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"
@@ -220,6 +221,37 @@ TEST_F(MessagesTest, AskYesNoShowsQuestionAndAnswerField) {
     EXPECT_EQ(text_at(22, 30, 8), "Quit ?  ");
     EXPECT_EQ(attr_at(22, 30), 0x07);
     EXPECT_EQ(attr_at(22, 37), 0x0E);  // the answer cell, in the Settings colour
+}
+
+// Keys typed ahead (in the ring and in the queue behind it) when a question or the error box
+// appears are dropped: only the key typed after it answers.
+TEST_F(MessagesTest, KeysTypedAheadNeverAnswerAQuestionOrTheErrorBox) {
+    struct Case {
+        const char* name;
+        int (*show)();
+        int result;
+    };
+    const Case cases[] = {
+        {"yes/no question", [] { return ask_yes_no("Quit ? "); }, 2},
+        {"error box",
+         [] {
+             error_box(4);
+             return 0;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        for (int i = 0; i < 40; ++i) ASSERT_TRUE(machine::keyboard_type('y', 0x15));
+        host.type("n");
+        int result = -1;
+        ASSERT_TRUE(run([&] { result = c.show(); }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(host.script_empty());  // the key typed afterwards was the one read
+        EXPECT_TRUE(machine::keyring_empty());
+        EXPECT_EQ(machine::keyboard_queued(), 0u);
+    }
 }
 
 struct PromptCase {

@@ -1,6 +1,7 @@
 # Tests of platform/, relative to tests/.
 list(APPEND TESTS_platform
   platform/machine_test.cpp
+  platform/keyboard_test.cpp
   platform/keyed_store_test.cpp
   platform/store_fixture.cpp
   platform/record_manager_test.cpp

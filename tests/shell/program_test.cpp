@@ -199,6 +199,14 @@ TEST_F(StartUp, EscAtTheQuitQuestionBeepsAndKeepsWaiting) {
     EXPECT_EQ(host.tones_at(500), 1);
 }
 
+TEST_F(StartUp, APasteThatRunsIntoTheQuitQuestionNeverAnswersIt) {
+    start_program();
+    host.paste("\x1byyy").type("n");
+    EXPECT_FALSE(run([] { main_menu_loop(); }));  // still at the menu when the keys ran out
+    EXPECT_TRUE(host.script_empty());
+    EXPECT_NE(row_text(21).find("MAIN MENU"), std::string::npos);
+}
+
 TEST_F(StartUp, QuestionShowsOnRow22AndIsRemoved) {
     start_program();
     host.escape();

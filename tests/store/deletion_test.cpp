@@ -12,6 +12,7 @@
 #include "core/help.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "platform/keyring.h"
 #include "platform/record_manager.h"
 #include "shell/main_menu.h"
 #include "store/browse.h"
@@ -143,6 +144,16 @@ TEST_F(Deletion, OnlyYesDeletes) {
         EXPECT_EQ(list_last_names("CLIENTS", 0), (std::vector<std::string>{"Adams", "Baker"}));
         EXPECT_EQ(text_at(22, 10, 60), std::string(60, ' ')) << c.what;
     }
+}
+
+TEST_F(Deletion, AYTypedAheadOfTheQuestionNeverDeletes) {
+    make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
+    load();
+    ASSERT_TRUE(machine::keyboard_type('y', 0x15));
+    host.type("n");
+    ASSERT_TRUE(run([] { delete_record(); }));
+    EXPECT_EQ(app().record_count, 2);
+    EXPECT_TRUE(host.script_empty());
 }
 
 TEST_F(Deletion, AskedOnThePromptRow) {

@@ -249,12 +249,18 @@ TEST_F(ScreenTest, ReadKeyCodes) {
     }
 }
 
-TEST_F(ScreenTest, FlushKeysDiscardsWaitingKeys) {
-    machine::keyring_push('x', 0x2D);
+TEST_F(ScreenTest, FlushKeysDiscardsTheRingAndTheQueueBehindIt) {
     machine::keyring_push(0, 59);
-    machine::keyring_push('y', 0x15);
+    for (char c : std::string(40, 'y')) ASSERT_TRUE(machine::keyboard_type(c, 0x15));
+    ASSERT_GT(machine::keyboard_queued(), 0u);
     EXPECT_EQ(flush_keys(), 0);
     EXPECT_TRUE(machine::keyring_empty());
+    EXPECT_EQ(machine::keyboard_queued(), 0u);
+    // The next key read is one typed afterwards.
+    host.type("n");
+    int code = 0;
+    ASSERT_TRUE(run([&] { read_key(code); }));
+    EXPECT_EQ(code, 'n');
 }
 
 }  // namespace

@@ -98,25 +98,27 @@ TEST(StringHelpers, IsEmpty) {
     EXPECT_EQ(is_empty(" "), 0);
 }
 
-TEST_F(StringsTest, StuffedKeysAreReadBackAndEarlierKeysLost) {
-    machine::keyring_push('x', 0x2D);  // typed before the call: lost
-    machine::keyring_push(0, 59);
+TEST_F(StringsTest, StuffedKeysComeBeforeEveryKeyStillWaiting) {
+    // Typed ahead: two keys in the ring and, behind a full ring, more in the queue.
+    const std::string typed = "xy and more keys than the ring holds";
+    for (char c : typed) ASSERT_TRUE(machine::keyboard_type(static_cast<uint8_t>(c), 0x39));
+    ASSERT_GT(machine::keyboard_queued(), 0u);
     stuff_keys("word");
     EXPECT_EQ(machine::peek_word(bda::kKbdHead), 0x1E);
     EXPECT_EQ(machine::peek_word(bda::kKbdTail), 0x1E + 8);
-    // Only the character bytes are stored: the scan codes of the lost keys stay beside them.
-    EXPECT_EQ(machine::peek_word(bda::kKbdRing), 0x2D00 | 'w');
-    EXPECT_EQ(machine::peek_word(bda::kKbdRing + 2), (59 << 8) | 'o');
+    // Only the character bytes are stored: the scan codes already there stay beside them.
+    EXPECT_EQ(machine::peek_word(bda::kKbdRing), 0x3900 | 'w');
     std::string read;
     ASSERT_TRUE(run([&] {
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 4 + typed.size(); ++i) {
             int code = 0;
             EXPECT_EQ(read_key(code), 0);
             read.push_back(static_cast<char>(code));
         }
     }));
-    EXPECT_EQ(read, "word");
+    EXPECT_EQ(read, "word" + typed);
     EXPECT_TRUE(machine::keyring_empty());
+    EXPECT_EQ(machine::keyboard_queued(), 0u);
 }
 
 TEST_F(StringsTest, StuffKeysWritesOnlyInsideTheRing) {
