@@ -15,16 +15,8 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
 pane=road
 . "$(dirname "$0")/lib.sh"
 keys() { tmux -L "$socket" send-keys -t road "$@"; }
-# Types text a few characters at a time: the keyboard ring holds 15 keys, and a burst longer
-# than that is dropped with a beep, as on a PC.
-typed() {
-  local text=$1
-  while [ -n "$text" ]; do
-    tmux -L "$socket" send-keys -t road -l "${text:0:8}"
-    text=${text:8}
-    sleep 0.1
-  done
-}
+# Types text at once, as a paste: keys beyond the 15 of the keyboard ring wait their turn.
+typed() { tmux -L "$socket" send-keys -t road -l "$1"; }
 # Each run of the program gets a tmux server of its own (a server just killed may still be
 # going away on its socket).
 start() {
