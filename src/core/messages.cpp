@@ -177,9 +177,9 @@ int ask_yes_no(const char* question) {
     return result == 1 || result == 2 ? result : 0;
 }
 
-void prompt_line(const char* label, int width, char* buffer, int start_empty) {
+int prompt_line(const char* label, int width, char* buffer, int start_empty) {
     if (!label) label = "";
-    if (!buffer || width < 0) return;
+    if (!buffer || width < 0) return -1;
     const ColourScheme& c = colours();
     const int label_length = static_cast<int>(std::strlen(label));
     // The field stays on the prompt row: it may not run past column 79.
@@ -190,10 +190,11 @@ void prompt_line(const char* label, int width, char* buffer, int start_empty) {
     if (cells > 0) put_cells(cells, ' ', 1, 7);
     print_at(kPromptRow, 10, c.screen_foreground, c.screen_background, label);
     cursor_on();
-    field_input(cells, buffer, start_empty, 0, 0, 0, 13, kFieldAny, nullptr);
+    const int ended_by = field_input(cells, buffer, start_empty, 0, 0, 0, 13, kFieldAny, nullptr);
     cursor_off();
     char blanks[71];
     std::memset(blanks, ' ', 70);
     blanks[70] = '\0';
     print_at(kPromptRow, 10, c.screen_foreground, c.screen_background, blanks);
+    return ended_by;
 }

@@ -25,4 +25,5 @@ int ask_yes_no(const char* question);
 
 // Reads up to `width` characters into `buffer` (width + 1 bytes) after the label on row 22.
 // start_empty clears the buffer first; Escape gives back what the buffer held at the start.
-void prompt_line(const char* label, int width, char* buffer, int start_empty);
+// Returns the key that ended the line (Enter 13, Escape 27, ...), -1 for a refused argument.
+int prompt_line(const char* label, int width, char* buffer, int start_empty);

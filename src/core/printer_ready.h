@@ -7,3 +7,9 @@
 // the status again (1 as soon as the printer is ready, else the question again); any other
 // answer gives 0 and the printout stops where it is.
 int printer_ready();
+
+// The same check for a print job that the user may end at the question: 1 ready, 0 when the
+// answer was anything but Y or y (this piece is skipped), kPrinterJobEnded when the question
+// was left with Escape (the whole job ends).
+constexpr int kPrinterJobEnded = -1;
+int printer_ready_or_end();

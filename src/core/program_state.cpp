@@ -7,6 +7,7 @@
 #include "core/default_record.h"
 #include "core/label_format.h"
 #include "core/printer_options.h"
+#include "core/settings_file.h"
 #include "core/status_panel.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"
@@ -26,6 +27,7 @@ void program_state_reset() {
     printer_options_reset();
     default_record_reset();
     main_screen_redraw_install(nullptr);
+    settings_file_install(nullptr, nullptr);
     window_stack_reset();
     heap_release_all();
     heap_fail_after(0);

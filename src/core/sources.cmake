@@ -11,5 +11,6 @@ list(APPEND SOURCES
   core/printer_ready.cpp
   core/program_menu.cpp
   core/program_state.cpp
+  core/settings_file.cpp
   core/status_panel.cpp
 )

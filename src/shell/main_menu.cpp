@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/program_menu.h"
 #include "core/program_state.h"
+#include "labels/design_screen.h"
 #include "store/browse.h"
 #include "store/deletion.h"
 #include "store/file_select.h"
@@ -31,7 +32,8 @@ int raw_menu_dispatch(int choice) {
         case -1: return ask_quit();
         case 0: files_list(); break;
         case 1: edit_record(); break;
-        default: break;  // Print and Design: label printing and design are not part of this build
+        case 3: design_screen(); break;
+        default: break;  // Print: label printing is not part of this build
     }
     return 0;
 }
@@ -53,6 +55,7 @@ int main_menu_dispatch(int choice) {
         case 5:
             if (a.raw_mode == 0) search_menu();
             break;
+        case 6: design_screen(); break;
         case 7:
             utilities_dispatch(program_menu(kUtilitiesItems, 4, " UTILITIES ", kHelpUtilities));
             a.help_context = HelpContext::kModify;

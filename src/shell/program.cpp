@@ -15,7 +15,9 @@
 #include "core/label_format.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "core/settings_file.h"
 #include "core/status_panel.h"
+#include "labels/test_label.h"
 #include "platform/record_manager.h"
 #include "settings/config.h"
 #include "shell/main_menu.h"
@@ -89,6 +91,8 @@ void program_start(const char* dos_program_path) {
 
     help_install();
     browse_install();
+    test_label_install();
+    settings_file_install(config_write, config_reload);
     main_screen_redraw_install(main_screen_redraw);
     load_configuration();
 

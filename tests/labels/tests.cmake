@@ -1,4 +1,5 @@
 # Tests of labels/, relative to tests/.
 list(APPEND TESTS_labels
+  labels/design_screen_test.cpp
   labels/label_lines_test.cpp
 )

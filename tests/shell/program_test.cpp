@@ -339,9 +339,9 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
     };
     const Case cases[] = {
         {"raw Print", true, "p"},
-        {"raw Design", true, "d"},
+        {"raw Design left with Esc", true, "d\x1b"},
         {"Print", false, "p"},
-        {"Design", false, "d"},
+        {"Design left with Esc", false, "d\x1b"},
         {"Memos", false, "m"},
         {"Utilities left with Esc", false, "u\x1b"},
         {"Export SDF", false, "ues"},
