@@ -31,6 +31,7 @@ struct FormatDef {
 
 constexpr FormatDef kFormats[] = {
     {"tab", QueryFormat::kTab},
+    {"address", QueryFormat::kAddress},
 };
 
 bool starts_with(const char* text, const std::string& start) {

@@ -15,7 +15,8 @@ enum class CommandAction {
 };
 
 enum class QueryFormat {
-    kTab,  // a line of column names, then one tab-separated line a contact
+    kTab,      // a line of column names, then one tab-separated line a contact
+    kAddress,  // each contact's address block (its label's lines), a blank line between
 };
 
 struct CommandLine {

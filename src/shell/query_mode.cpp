@@ -4,10 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/label_format.h"
 #include "core/mailing_list.h"
+#include "labels/label_lines.h"
 #include "platform/dos_names.h"
 #include "platform/record_manager.h"
 #include "platform/utf8.h"
+#include "settings/config.h"
 #include "store/list_query.h"
 
 namespace {
@@ -54,14 +57,58 @@ std::string unreadable_line(const std::string& name, int status) {
     }
 }
 
+// The label format PRX.CFG holds, read as the full-screen program reads it at start-up: a
+// file that is missing or does not read whole gives the built-in settings (and, unlike the
+// full-screen program, is not written back).
+void load_label_format() {
+    if (config_read() != 1) config_defaults();
+}
+
+// The address block of a contact: the lines of its printed label, each without its trailing
+// blanks, in UTF-8; lines left empty (an empty field the format selects) are left out, so a
+// blank line only ever separates two blocks.
+std::string address_block(const uint8_t* record, const LabelFormat& format) {
+    std::string block;
+    for (const std::string& line : label_lines(record, format)) {
+        size_t length = line.size();
+        while (length > 0 && line[length - 1] == ' ') --length;
+        if (length == 0) continue;
+        block += machine::cp437_text_to_utf8(line.data(), length);
+        block += '\n';
+    }
+    return block;
+}
+
 bool put(const std::string& text, std::FILE* out) {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
-// Writes the matches in the line's format; false when `out` could not take all of it.
-bool write_matches(const std::vector<ContactRecord>& matches, std::FILE* out) {
+bool write_table(const std::vector<ContactRecord>& matches, std::FILE* out) {
     bool ok = put(tab_line(nullptr), out);
     for (size_t i = 0; ok && i < matches.size(); ++i) ok = put(tab_line(matches[i].data()), out);
+    return ok;
+}
+
+// A contact whose label has no line that is not empty gives no block.
+bool write_addresses(const std::vector<ContactRecord>& matches, std::FILE* out) {
+    const LabelFormat& format = label_format();
+    bool ok = true;
+    bool first = true;
+    for (size_t i = 0; ok && i < matches.size(); ++i) {
+        const std::string block = address_block(matches[i].data(), format);
+        if (block.empty()) continue;
+        if (!first) ok = put("\n", out);
+        ok = ok && put(block, out);
+        first = false;
+    }
+    return ok;
+}
+
+// Writes the matches in the line's format; false when `out` could not take all of it.
+bool write_matches(const CommandLine& line, const std::vector<ContactRecord>& matches,
+                   std::FILE* out) {
+    const bool ok = line.format == QueryFormat::kAddress ? write_addresses(matches, out)
+                                                         : write_table(matches, out);
     return ok && std::fflush(out) == 0 && !std::ferror(out);
 }
 
@@ -94,7 +141,8 @@ int run_query(const CommandLine& line, const std::string& home_error, std::FILE*
         std::fprintf(err, "penroster: %s\n", unreadable_line(line.list_name, status).c_str());
         return kQueryNoList;
     }
-    if (!write_matches(matches, out)) {
+    if (line.format == QueryFormat::kAddress) load_label_format();
+    if (!write_matches(line, matches, out)) {
         std::fprintf(err, "penroster: cannot write to standard output\n");
         return kExitOutput;
     }

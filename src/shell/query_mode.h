@@ -4,6 +4,9 @@
 //
 //   --format=tab      "Last\tFirst\tCompany\tPhone #1\tCity\tState\tZip", then one line a
 //                     contact with those fields (a table with no rows when none matched)
+//   --format=address  each contact's address block: the lines of its label as the label
+//                     format of PRX.CFG composes them for print, empty lines left out, a
+//                     blank line between two blocks (nothing when none matched)
 //
 // Exit status: 0 when any contact matched, 1 when none did, 2 for a list that does not exist or
 // cannot be read (one line on `err`, nothing on `out`), 64 for a TEXT that is not UTF-8, 74

@@ -50,6 +50,8 @@ TEST(CommandLine, ReadsOptionsAndOperandsAsGnuProgramsDo) {
         {{"--query=a=b", "L"}, A::kQuery, "a=b", "L"},
         {{"--query", "Sm", "--form", "t", "L"}, A::kQuery, "Sm", "L", QueryFormat::kTab},
         {{"--query", "Sm", "--format", "tab", "L"}, A::kQuery, "Sm", "L", QueryFormat::kTab},
+        {{"--format=address", "--query", "Sm", "L"}, A::kQuery, "Sm", "L", QueryFormat::kAddress},
+        {{"--query", "Sm", "--format=a", "L"}, A::kQuery, "Sm", "L", QueryFormat::kAddress},
     };
     for (const ParseCase& c : cases) {
         std::vector<const char*> argv = c.args;
@@ -72,7 +74,7 @@ TEST(CommandLine, ReadsOptionsAndOperandsAsGnuProgramsDo) {
 TEST(CommandLine, InvalidFormatListsTheValidOnes) {
     const char* argv[] = {"penroster", "--query", "Sm", "--format=x", "L"};
     const CommandLine line = parse_command_line(5, argv);
-    EXPECT_EQ(line.error_detail, "Valid arguments are:\n  - 'tab'");
+    EXPECT_EQ(line.error_detail, "Valid arguments are:\n  - 'tab'\n  - 'address'");
 }
 
 }  // namespace

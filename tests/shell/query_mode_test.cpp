@@ -12,8 +12,11 @@
 #include <map>
 #include <vector>
 
+#include "core/label_format.h"
 #include "core/mailing_list.h"
+#include "core/program_state.h"
 #include "platform/record_manager.h"
+#include "settings/config.h"
 #include "shell/command_line.h"
 #include "support/machine_fixture.h"
 
@@ -28,11 +31,13 @@ struct Person {
     const char* state;
     const char* zip;
     const char* key;
+    const char* address1 = "";
 };
 
 // Code page 437: 81h is u with diaeresis, 8Eh A with diaeresis.
 const Person kPeople[] = {
-    {"Smith", "Anna", "Acme Tools", "(212) 555-0101", "New York", "NY", "10001-", "K100"},
+    {"Smith", "Anna", "Acme Tools", "(212) 555-0101", "New York", "NY", "10001-", "K100",
+     "12 Main St"},
     {"Smythe", "Bob", "", "(212) 555-0102", "Albany", "NY", "12201-", ""},
     {"M\x81ller", "J\x81rgen",
      "\x8E"
@@ -42,7 +47,7 @@ const Person kPeople[] = {
     {"Jones", "Dana", "Acme Tools", "(617) 555-0199", "Boston", "MA", "02102-1234", "SMI"},
     {"Brown", "Eve", "Northern Lights Supply", "", "Duluth", "MN", "55801-", ""},
     {"Brown", "Fay", "Northern Lights Studio", "", "Duluth", "MN", "55802-", "K101"},
-    {"Smith", "Gus", "", "", "Newark", "NJ", "07101-", ""},
+    {"Smith", "Gus", "", "", "Newark", "NJ", "07101-", "", "9 Elm Rd"},
 };
 
 std::vector<uint8_t> record_of(const Person& p) {
@@ -55,6 +60,7 @@ std::vector<uint8_t> record_of(const Person& p) {
     field_set(r.data(), kState, p.state);
     field_set(r.data(), kZip, p.zip);
     field_set(r.data(), kKey, p.key);
+    field_set(r.data(), kAddress1, p.address1);
     return r;
 }
 
@@ -148,6 +154,7 @@ class QueryModeTest : public MachineFixture {
 protected:
     void TearDown() override {
         record_manager_reset();
+        program_state_reset();
         MachineFixture::TearDown();
     }
 };
@@ -253,6 +260,59 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
     }
 }
 
+// The address blocks follow the label format PRX.CFG holds; without a sound PRX.CFG, the
+// built-in one (Name, Company, Address 1, City,State, Zip: a bare "NNNNN-" loses its hyphen).
+TEST_F(QueryModeTest, AddressBlocksFollowTheLabelFormatOfTheConfiguration) {
+    make_list("CLIENTS");
+    const std::vector<const char*> smith = {"--query", "Smith", "--format=address", "CLIENTS"};
+    const std::string built_in =
+        "Anna Smith\nAcme Tools\n12 Main St\nNew York, NY.\n10001\n"
+        "\n"
+        "Gus Smith\n9 Elm Rd\nNewark, NJ.\n07101\n";
+
+    struct AddressCase {
+        const char* name;
+        const char* config;  // PRX.CFG as written by the format below, or these bytes
+        std::vector<const char*> args;
+        int status;
+        std::string out;
+    };
+    const std::vector<AddressCase> cases = {
+        {"no PRX.CFG", nullptr, smith, 0, built_in},
+        {"PRX.CFG that does not read whole", "garbage\r\n", smith, 0, built_in},
+        {"letters of code page 437",
+         nullptr,
+         {"--query", "Mü", "--format=address", "CLIENTS"},
+         0,
+         "Jürgen Müller\nÄrzte Verband\nToronto, ON.\nM5V-2T6\n"},
+        {"no match", nullptr, {"--query", "Zz", "--format=address", "CLIENTS"}, 1, ""},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.config) write_file(kConfigFileName, c.config);
+        else unlink(path_of(kConfigFileName).c_str());
+        const Result r = query(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+
+    // A format saved by the Design screen: Name, Phone #1, City,St,Zip in three lines a label;
+    // Anna's phone goes on her label, Gus's empty one is left out.
+    LabelFormat& format = label_format();
+    const int flags[kLabelFieldCount] = {1, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    std::copy(std::begin(flags), std::end(flags), format.field_flags);
+    format.lines_per_label = 3;
+    config_write();
+    program_state_reset();
+    const Result r = query(smith);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Anna Smith\n(212) 555-0101\nNew York, NY. 10001\n"
+              "\n"
+              "Gus Smith\nNewark, NJ. 07101\n");
+}
+
 TEST_F(QueryModeTest, OutputThatCannotBeWrittenIsAFailure) {
     make_list("CLIENTS");
     std::FILE* full = std::fopen("/dev/full", "w");
@@ -277,6 +337,7 @@ TEST_F(QueryModeTest, LeavesTheDirectoryAsItWas) {
     ASSERT_EQ(before.size(), 1u);  // CLIENTS.PRX alone: its journal went with its last close
     EXPECT_EQ(query({"--query", "Sm", "CLIENTS"}).status, 0);
     EXPECT_EQ(query({"--query", "Nobody", "CLIENTS"}).status, 1);
+    EXPECT_EQ(query({"--query", "Sm", "--format=address", "CLIENTS"}).status, 0);
     EXPECT_EQ(directory_state(dir_), before);
 }
 
