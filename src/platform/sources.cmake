@@ -2,6 +2,7 @@
 list(APPEND SOURCES
   platform/bios_keyboard.cpp
   platform/bios_video.cpp
+  platform/calendar.cpp
   platform/colours.cpp
   platform/cp437.cpp
   platform/dos_int21.cpp

@@ -1,0 +1,4 @@
+# Tests of memo/, relative to tests/.
+list(APPEND TESTS_memo
+  memo/memo_store_test.cpp
+)
