@@ -285,19 +285,19 @@ void memo_show_count() {
 
 void memo_error_box(const char* message) {
     cursor_off();
-    Window* box =
-        window_open(kBoxRow, kBoxColumn, 1, kBoxColumns, kBoxText, kBoxBackground, 2, kBoxBorder,
-                    kBoxBackground, " ERROR ", kBoxTitle, kBoxBackground, "", 0, 0);
-    if (box == nullptr) {
+    OpenWindow box(window_open(kBoxRow, kBoxColumn, 1, kBoxColumns, kBoxText, kBoxBackground, 2,
+                               kBoxBorder, kBoxBackground, " ERROR ", kBoxTitle, kBoxBackground, "",
+                               0, 0));
+    if (!box) {
         // No memory for the window either: the shell's error box has a way without the heap.
         error_box_text(message);
     } else {
         const int length = static_cast<int>(std::strlen(message));
         window_goto(0, length < kBoxColumns ? (kBoxColumns - length) / 2 : 0);
-        window_puts(box, message);
+        window_puts(box.get(), message);
         int code = 0;
         read_key(code);
-        window_close(box);
+        box.close();
     }
     cursor_on();
     g_memo.go_on = 0;

@@ -9,7 +9,7 @@
 
 #include "memo/memo_date.h"
 #include "memo/memo_fixture.h"
-#include "platform/keyed_store.h"
+#include "platform/sqlite_store.h"
 #include "tui/heap.h"
 #include "tui/window.h"
 
