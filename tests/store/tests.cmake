@@ -6,4 +6,5 @@ list(APPEND TESTS_store
   store/file_select_test.cpp
   store/deletion_test.cpp
   store/two_runs_test.cpp
+  store/damaged_list_test.cpp
 )
