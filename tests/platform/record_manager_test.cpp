@@ -12,12 +12,13 @@ class RecordManagerTest : public StoreFixture {
 protected:
     void SetUp() override {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         create_list("CLIENTS", list_);
     }
     std::string first_of(const std::vector<uint8_t>& r) { return field_string(r.data(), kFirst); }
 };
 
-TEST_F(RecordManagerTest, DuplicatesComeInInsertionOrderAndGetEqualReachesTheFirst) {
+TEST_P(RecordManagerTest, DuplicatesComeInInsertionOrderAndGetEqualReachesTheFirst) {
     ASSERT_EQ(insert(list_, contact("Smith", "", "", "", "s1")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("Adams", "", "", "", "a1")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("Smith", "", "", "", "s2")), kStatusOk);
@@ -40,7 +41,7 @@ TEST_F(RecordManagerTest, DuplicatesComeInInsertionOrderAndGetEqualReachesTheFir
     EXPECT_EQ(std::string(reinterpret_cast<char*>(key)), "Adams");  // the key reached
 }
 
-TEST_F(RecordManagerTest, NullKeysAreLeftOutOfTheirIndexOnly) {
+TEST_P(RecordManagerTest, NullKeysAreLeftOutOfTheirIndexOnly) {
     ASSERT_EQ(insert(list_, contact("Only", "", "", "", "only")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("Full", "K1", "Acme", "12345-6789", "full")), kStatusOk);
     EXPECT_EQ(walk(list_, kIndexLastName, true), (Names{"full", "only"}));
@@ -62,7 +63,7 @@ TEST_F(RecordManagerTest, NullKeysAreLeftOutOfTheirIndexOnly) {
     EXPECT_EQ(first_of(r), "full");
 }
 
-TEST_F(RecordManagerTest, NextAndPreviousStopAtTheEndsAndLeaveEverythingAsItWas) {
+TEST_P(RecordManagerTest, NextAndPreviousStopAtTheEndsAndLeaveEverythingAsItWas) {
     ASSERT_EQ(insert(list_, contact("A", "", "", "", "a")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("B", "", "", "", "b")), kStatusOk);
     std::vector<uint8_t> r;
@@ -89,7 +90,7 @@ TEST_F(RecordManagerTest, NextAndPreviousStopAtTheEndsAndLeaveEverythingAsItWas)
     EXPECT_EQ(get(kOpGetEqual, block, 0, r, empty_key), kStatusKeyNotFound);
 }
 
-TEST_F(RecordManagerTest, SearchesFindTheirNeighbours) {
+TEST_P(RecordManagerTest, SearchesFindTheirNeighbours) {
     for (const char* last : {"Baker", "Baker", "Cole", "Dunn"}) {
         std::string first = std::string(last) + std::to_string(walk(list_, 0, true).size());
         ASSERT_EQ(insert(list_, contact(last, "", "", "", first.c_str())), kStatusOk);
@@ -130,7 +131,7 @@ TEST_F(RecordManagerTest, SearchesFindTheirNeighbours) {
     }
 }
 
-TEST_F(RecordManagerTest, UpdateMovesAChangedKeyAfterItsNewDuplicatesAndKeepsAnUnchangedOne) {
+TEST_P(RecordManagerTest, UpdateMovesAChangedKeyAfterItsNewDuplicatesAndKeepsAnUnchangedOne) {
     for (const char* f : {"x1", "x2", "x3"})
         ASSERT_EQ(insert(list_, contact("X", "", "", "", f)), kStatusOk);
     ASSERT_EQ(insert(list_, contact("Y", "", "", "", "y1")), kStatusOk);
@@ -163,7 +164,7 @@ TEST_F(RecordManagerTest, UpdateMovesAChangedKeyAfterItsNewDuplicatesAndKeepsAnU
     EXPECT_EQ(walk(list_, 0, false).back(), "x2");
 }
 
-TEST_F(RecordManagerTest, DeleteKeepsThePlaceForNextAndPrevious) {
+TEST_P(RecordManagerTest, DeleteKeepsThePlaceForNextAndPrevious) {
     for (const char* f : {"a", "b", "c"})
         ASSERT_EQ(insert(list_, contact("Same", "", "", "", f)), kStatusOk);
     std::vector<uint8_t> r;
@@ -185,7 +186,7 @@ TEST_F(RecordManagerTest, DeleteKeepsThePlaceForNextAndPrevious) {
     EXPECT_EQ(file_spec_record_total(area), 1u);
 }
 
-TEST_F(RecordManagerTest, ARecordThatLeavesTheIndexByUpdateKeepsItsPlaceThere) {
+TEST_P(RecordManagerTest, ARecordThatLeavesTheIndexByUpdateKeepsItsPlaceThere) {
     ASSERT_EQ(insert(list_, contact("A", "", "Acme", "", "a")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("B", "", "Bolt", "", "b")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("C", "", "Crane", "", "c")), kStatusOk);
@@ -218,7 +219,7 @@ TEST_F(RecordManagerTest, ARecordThatLeavesTheIndexByUpdateKeepsItsPlaceThere) {
     ASSERT_EQ(record_call(kOpUpdate, list_, r.data(), length, key, kIndexKey), kStatusOk);
 }
 
-TEST_F(RecordManagerTest, StatReturnsTheSpecificationAndTheRecordTotal) {
+TEST_P(RecordManagerTest, StatReturnsTheSpecificationAndTheRecordTotal) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(insert(list_, contact("N")), kStatusOk);
     uint8_t area[kFileSpecSize];
     std::memset(area, 0xEE, sizeof area);
@@ -234,7 +235,7 @@ TEST_F(RecordManagerTest, StatReturnsTheSpecificationAndTheRecordTotal) {
     EXPECT_EQ(record_call(kOpStat, list_, area, length, key, 0), kStatusDataBufferTooShort);
 }
 
-TEST_F(RecordManagerTest, StatusesForCallsThatCannotBeCarriedOut) {
+TEST_P(RecordManagerTest, StatusesForCallsThatCannotBeCarriedOut) {
     std::vector<uint8_t> r;
     uint8_t key[16] = {};
     uint16_t length = kRecordLength;
@@ -265,7 +266,7 @@ TEST_F(RecordManagerTest, StatusesForCallsThatCannotBeCarriedOut) {
               kStatusDataBufferTooShort);
 }
 
-TEST_F(RecordManagerTest, PositionBlocksThatNameNoOpenFileAnswerNoOpen) {
+TEST_P(RecordManagerTest, PositionBlocksThatNameNoOpenFileAnswerNoOpen) {
     uint8_t copy[kPositionBlockSize];
     std::memcpy(copy, list_, sizeof copy);
     uint8_t garbage[kPositionBlockSize];
@@ -298,7 +299,7 @@ TEST_F(RecordManagerTest, PositionBlocksThatNameNoOpenFileAnswerNoOpen) {
     EXPECT_EQ(get(kOpGetFirst, again, 0, r, key), kStatusNoOpen);
 }
 
-TEST_F(RecordManagerTest, NamesAreDosNames) {
+TEST_P(RecordManagerTest, NamesAreDosNames) {
     struct Case {
         const char* name;
         int status;
@@ -331,7 +332,7 @@ TEST_F(RecordManagerTest, NamesAreDosNames) {
     EXPECT_EQ(record_call(kOpCreate, nullptr, spec, length, existing, 0), kStatusFileBusy);
 }
 
-TEST_F(RecordManagerTest, CreateRefusesAnUnsoundSpecification) {
+TEST_P(RecordManagerTest, CreateRefusesAnUnsoundSpecification) {
     auto with = [](int offset, int value) {
         std::vector<uint8_t> s(kFileSpecSize);
         build_file_spec(s.data());
@@ -367,7 +368,7 @@ TEST_F(RecordManagerTest, CreateRefusesAnUnsoundSpecification) {
     }
 }
 
-TEST_F(RecordManagerTest, GetPositionAndGetDirectEstablishTheCurrencyOnTheKeyGiven) {
+TEST_P(RecordManagerTest, GetPositionAndGetDirectEstablishTheCurrencyOnTheKeyGiven) {
     ASSERT_EQ(insert(list_, contact("B", "k2", "", "", "b")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("A", "k3", "", "", "a")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("C", "k1", "", "", "c")), kStatusOk);
@@ -403,7 +404,7 @@ TEST_F(RecordManagerTest, GetPositionAndGetDirectEstablishTheCurrencyOnTheKeyGiv
     EXPECT_EQ(record_call(kOpGetDirect, list_, pos, length, key, 1), kStatusNullKeyPath);
 }
 
-TEST_F(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
+TEST_P(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
     std::vector<uint8_t> r;
     uint8_t key[16] = {};
     uint16_t length = 0;
@@ -432,7 +433,7 @@ TEST_F(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
 }
 
 // The memo file's shape: a 51-byte fixed part, a 3800-byte variable part, blank truncation.
-TEST_F(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
+TEST_P(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
     uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
     char name[] = "CLIENTS.NTE ";
     uint16_t length = sizeof spec;
@@ -477,7 +478,7 @@ TEST_F(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
     EXPECT_EQ(length, kMemoLength);
 }
 
-TEST_F(RecordManagerTest, TheKeyOfAKeyWithoutDuplicatesIsUnique) {
+TEST_P(RecordManagerTest, TheKeyOfAKeyWithoutDuplicatesIsUnique) {
     uint8_t spec[32] = {10, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0,
                         0,  0, 0, 0, 0, 1, 0, 4, 0, 0, 0};  // no duplicates, not modifiable
     char name[] = "UNIQUE.DAT ";
@@ -500,5 +501,53 @@ TEST_F(RecordManagerTest, TheKeyOfAKeyWithoutDuplicatesIsUnique) {
     EXPECT_EQ(length, 32);
     EXPECT_EQ(area[6], 1);
 }
+
+// What the DOS directory asks of a store: its files by name, with wildcards, in order of name.
+TEST_P(RecordManagerTest, TheStoreListsFindsAndRemovesItsFiles) {
+    ASSERT_EQ(insert(list_, contact("A")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("B")), kStatusOk);
+    uint8_t block[kPositionBlockSize] = {};
+    create_list("EMPTY", block);
+    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
+    char memo[] = "CLIENTS.NTE ";
+    uint16_t length = sizeof spec;
+    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, memo, 0), kStatusOk);
+    record_manager_reset();  // every file closed
+
+    keyed::KeyedStore& store = record_manager_store();
+    auto names = [&store](const char* pattern) {
+        std::vector<keyed::StoredFile> files;
+        EXPECT_EQ(store.list(pattern, files), keyed::kOk) << pattern;
+        Names seen;
+        for (const keyed::StoredFile& f : files) {
+            seen.push_back(f.name);
+            const int64_t count = f.name == "CLIENTS.PRX" ? 2 : 0;
+            if (f.record_count != -1 && f.name != "CLIENTS.NTE") {
+                EXPECT_EQ(f.record_count, count) << f.name;
+            }
+        }
+        return seen;
+    };
+    EXPECT_EQ(names("???????????"), (Names{"CLIENTS.NTE", "CLIENTS.PRX", "EMPTY.PRX"}));
+    EXPECT_EQ(names("????????PRX"), (Names{"CLIENTS.PRX", "EMPTY.PRX"}));
+    EXPECT_EQ(names("CLIENTS NTE"), (Names{"CLIENTS.NTE"}));
+    EXPECT_EQ(names("E???????PRX"), (Names{"EMPTY.PRX"}));
+    EXPECT_EQ(names("????????DAT"), Names{});
+    EXPECT_EQ(store.exists("CLIENTS.PRX"), keyed::kOk);
+    EXPECT_EQ(store.exists("OTHER.PRX"), keyed::kFileNotFound);
+
+    ASSERT_EQ(store.remove("EMPTY.PRX"), keyed::kOk);
+    EXPECT_EQ(store.exists("EMPTY.PRX"), keyed::kFileNotFound);
+    EXPECT_EQ(store.remove("EMPTY.PRX"), keyed::kFileNotFound);
+    char empty[] = "EMPTY.PRX ";
+    EXPECT_EQ(record_call(kOpOpen, block, nullptr, length, empty, 0), kStatusFileNotFound);
+    EXPECT_EQ(names("????????PRX"), (Names{"CLIENTS.PRX"}));
+    char clients[] = "CLIENTS.PRX ";
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, clients, 0), kStatusOk);
+    EXPECT_EQ(walk(block, 0, true).size(), 2u);  // the other files as they were
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RecordManagerTest, ::testing::ValuesIn(stores_under_test()),
+                         store_test_name);
 
 }  // namespace

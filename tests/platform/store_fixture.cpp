@@ -22,17 +22,33 @@ void remove_tree(const std::string& dir) {
 }
 }  // namespace
 
+void PrintTo(const StoreUnderTest& store, std::ostream* out) { *out << store.name; }
+
+std::string store_test_name(const ::testing::TestParamInfo<StoreUnderTest>& info) {
+    return info.param.name;
+}
+
 void StoreFixture::SetUp() {
+    const StoreUnderTest& store = GetParam();
+    std::string why;
+    if (store.available && !store.available(why)) GTEST_SKIP() << store.name << ": " << why;
     char pattern[] = "/tmp/penroster-store-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     home_ = pattern;
     dos::set_home(home_);
     record_manager_reset();
+    record_manager_set_store(store.factory);
     keyed::keyed_store_set_busy_wait(50);
 }
 
 void StoreFixture::TearDown() {
+    if (home_.empty()) return;  // skipped before it began
     record_manager_reset();
+    keyed::KeyedStore& store = record_manager_store();
+    std::vector<keyed::StoredFile> files;
+    if (store.list("???????????", files) == keyed::kOk)
+        for (const keyed::StoredFile& f : files) store.remove(f.name);
+    record_manager_set_store(nullptr);
     keyed::keyed_store_fail_writes(-1, true);
     keyed::keyed_store_set_busy_wait(1000);
     remove_tree(home_);

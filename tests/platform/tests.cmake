@@ -4,6 +4,7 @@ list(APPEND TESTS_platform
   platform/keyboard_test.cpp
   platform/keyed_store_test.cpp
   platform/store_fixture.cpp
+  platform/stores_under_test.cpp
   platform/record_manager_test.cpp
   platform/keydecode_test.cpp
   platform/cp437_test.cpp
