@@ -1,4 +1,6 @@
 # Sources of settings/, relative to src/.
 list(APPEND SOURCES
+  settings/colour_screen.cpp
   settings/config.cpp
+  settings/defaults_screen.cpp
 )

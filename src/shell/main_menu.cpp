@@ -8,6 +8,9 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "labels/design_screen.h"
+#include "settings/colour_screen.h"
+#include "settings/defaults_screen.h"
+#include "shell/main_screen.h"
 #include "store/browse.h"
 #include "store/deletion.h"
 #include "store/file_select.h"
@@ -69,7 +72,18 @@ void utilities_dispatch(int choice) {
     switch (choice) {
         case 0: program_menu(kExportItems, 4, " EXPORT ", kHelpImportExport); break;
         case 1: program_menu(kImportItems, 3, " IMPORT ", kHelpImportExport); break;
-        default: break;  // Colors and Defaults are not part of this build
+        case 2:
+            app().help_context = HelpContext::kColours;
+            colour_screen();
+            main_screen_redraw();
+            break;
+        case 3:
+            if (app().raw_mode == 0) {
+                app().help_context = HelpContext::kDefaults;
+                defaults_screen();
+            }
+            break;
+        default: break;
     }
 }
 

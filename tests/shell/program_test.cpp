@@ -348,8 +348,6 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         {"Export Ascii", false, "uea"},
         {"Export left with Esc", false, "ue\x1b"},
         {"Import Delimited", false, "uid"},
-        {"Colors", false, "uc"},
-        {"Defaults", false, "ud"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +370,66 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         host = ScriptedHost{};
         machine::machine_reset(adapter_, &host);
     }
+}
+
+// Colors: the whole main screen drawn again afterwards, values and record panel included, in
+// the colours then in force; Defaults: its window closed over the main screen left as it was.
+TEST_F(MainMenu, ColorsAndDefaultsComeBackToTheMainScreen) {
+    struct Case {
+        const char* name;
+        std::string keys;  // after the Utilities choice
+        bool control_enter;
+        int background;  // the screen background after it
+    };
+    const Case cases[] = {
+        {"Colors, a new background kept", "c\r4", true, 4},
+        {"Colors, a new background given up", "c\r4\x1b", false, 0},
+        {"Defaults, a Company kept", "dNew", true, 0},
+        {"Defaults left with Escape", "dNew\x1b", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_program_state();
+        start_with_list();
+        const std::string before = screen_bytes();
+        host.type("u" + c.keys);
+        if (c.control_enter) host.key(10, 0x1C);
+        EXPECT_FALSE(run([] { main_menu_loop(); }));  // dry at the main menu again
+        EXPECT_EQ(text_at(21, 2, 11), " MAIN MENU ");
+        EXPECT_EQ(app().help_context, HelpContext::kModify);
+        EXPECT_EQ(colours().screen_background, c.background);
+        const std::string shown = screen_bytes();
+        ASSERT_TRUE(run([] { redraw_main_screen(); }));
+        EXPECT_EQ(shown.substr(0, 21 * 160), screen_bytes().substr(0, 21 * 160));
+        if (c.background == 0) {
+            EXPECT_EQ(shown.substr(0, 21 * 160), before.substr(0, 21 * 160));
+        }
+        EXPECT_EQ(text_at(1, 16, 7), "CLIENTS");
+        EXPECT_EQ(text_at(2, 50, 1), "2");
+        EXPECT_EQ(attr_at(5, 40), c.background << 4 | 7);
+        host = ScriptedHost{};
+        machine::machine_reset(adapter_, &host);
+    }
+}
+
+TEST_F(MainMenu, ColorsAndDefaultsShowTheUtilitiesTopicOnF1) {
+    for (const char* choice : {"c", "d"}) {
+        SCOPED_TRACE(choice);
+        reset_program_state();
+        start_with_list();
+        host.type(std::string("u") + choice);
+        host.extended(key::kScanF1);
+        EXPECT_FALSE(run([] { main_menu_loop(); }));
+        EXPECT_NE(row_text(0).find(" UTILITIES "), std::string::npos) << row_text(0);
+        host = ScriptedHost{};
+        machine::machine_reset(adapter_, &host);
+    }
+    // Defaults is not offered without a list: the choice does nothing then.
+    reset_program_state();
+    start_program();
+    const std::string before = screen_bytes();
+    ASSERT_TRUE(run([] { utilities_dispatch(3); }));
+    EXPECT_EQ(screen_bytes(), before);
 }
 
 TEST_F(MainMenu, SubMenusWithTheirItemsAndHelpTopics) {
