@@ -15,3 +15,11 @@ if(TMUX_EXECUTABLE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/program_road_test.sh $<TARGET_FILE:penroster>)
   set_tests_properties(tmux.program_road PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
+
+# The real penroster binary: the Colours screen saves a new screen background, a restart
+# draws the main screen in it; the same screen under NO_COLOR.
+if(TMUX_EXECUTABLE)
+  add_test(NAME tmux.colours
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/colours_test.sh $<TARGET_FILE:penroster>)
+  set_tests_properties(tmux.colours PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real penroster binary in tmux, the Colours screen: a new screen background (red, 4) is
+# saved with PgDn; the main screen is drawn in it at once and again after a restart, read back
+# from the pane's colours (capture-pane -e). Control+Enter keeps an unsaved change for the run
+# only. With NO_COLOR set the program runs as on a monochrome display: no colour reaches the
+# terminal, and the Colours screen still edits and saves.
+#
+# Usage: colours_test.sh PATH_TO_PENROSTER
+set -euo pipefail
+binary=$(realpath "$1")
+base="penroster-colours-$$"
+run=0
+socket="$base-0"
+home=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
+
+pane=colours
+. "$(dirname "$0")/lib.sh"
+keys() { tmux -L "$socket" send-keys -t colours "$@"; }
+typed() { tmux -L "$socket" send-keys -t colours -l "$1"; sleep 0.1; }
+# The pane with its colours, one row per line.
+coloured() { tmux -L "$socket" capture-pane -p -e -t colours; }
+# Each run of the program gets a tmux server of its own; $1 is put before the program in env.
+start() {
+  run=$((run + 1))
+  socket="$base-$run"
+  tmux -L "$socket" new-session -d -s colours -x 80 -y 25 \
+    "env TERM=xterm-256color ${1:-} PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
+}
+quit() {
+  keys Escape
+  expect "Quit ?"
+  keys y
+  expect "EXITED-0"
+  tmux -L "$socket" kill-server
+}
+# The background in force where a text first shows on the pane, as tmux keeps it: the last
+# background given before it ("48;5;N" in the 256-colour palette, "49" the terminal's own).
+# Blanks at the end of a row are left out of a capture, so only a cell before text tells.
+background_at() {
+  coloured | awk -v text="$1" '{ all = all $0 "\n" } END { i = index(all, text); if (i) print substr(all, 1, i) }' \
+    | grep -oE '48;5;[0-9]+|\[(0|49)?m' | tail -n 1 | sed 's/^\[\(0\|49\)\?m$/49/'
+}
+# CGA black, red (AA0000) and blue (0000AA) in the 256-colour palette.
+black="48;5;16"
+red="48;5;124"
+blue="48;5;19"
+
+# A list to work on: Utilities is offered only with a list loaded.
+start
+expect "Error in Configuration.  Using Defaults."
+keys Enter
+expect "MAIN MENU"
+keys f
+expect "File Name :"
+typed "CLIENTS"
+keys Enter
+expect "New File Comment :"
+typed "Shop"
+keys Enter
+expect "EDITING COMMANDS"
+typed "Smith"
+keys F7
+sleep 0.3
+keys Escape
+expect "MAIN MENU"
+expect "RECORDS  1"
+[ "$(background_at "CURRENT FILE")" = "$black" ] || fail "the main screen is not black at first"
+cp "$home/PRX.CFG" "$home/built-in.cfg"
+
+# Utilities > Colors: the chart and the model; item 1 (screen background) takes 4 and the model
+# turns red at once; PgDn saves; Control+Enter returns to the main screen in the new colours.
+keys u
+expect "UTILITIES"
+keys c
+expect "Foreground Colors"
+expect "Screen Background :"
+expect "PgUp - Get old colors from disk"
+keys Enter
+typed "4"
+sleep 0.3
+[ "$(background_at "SETTING PROMPT")" = "$red" ] || fail "the model did not take the red background"
+keys PageDown
+sleep 0.3
+cmp -s "$home/PRX.CFG" "$home/built-in.cfg" && fail "PgDn did not write PRX.CFG"
+sed -n 16p "$home/PRX.CFG" | tr -d "\r" | grep -qx "7 4 15 7" || fail "PRX.CFG lacks the red screen"
+keys C-j
+expect "MAIN MENU"
+expect "CURRENT FILE CLIENTS"
+sleep 0.3
+[ "$(background_at "CURRENT FILE")" = "$red" ] || fail "the main screen is not red after the Colours screen"
+quit
+
+# A restart reads the saved colours: the main screen comes up red.
+start
+expect "MAIN MENU"
+sleep 0.3
+[ "$(background_at "CURRENT FILE")" = "$red" ] || fail "the main screen is not red after a restart"
+
+# An unsaved change kept with Control+Enter holds for the run only: blue (1), no PgDn.
+keys f
+expect "CLIENTS"
+keys Enter
+expect "CURRENT FILE CLIENTS"
+keys u c
+expect "Foreground Colors"
+keys Enter
+typed "1"
+keys C-j
+expect "MAIN MENU"
+sleep 0.3
+[ "$(background_at "CURRENT FILE")" = "$blue" ] || fail "the unsaved blue was not kept for the run"
+quit
+start
+expect "MAIN MENU"
+sleep 0.3
+[ "$(background_at "CURRENT FILE")" = "$red" ] || fail "the unsaved colour survived a restart"
+quit
+
+# NO_COLOR: the monochrome screen, no colour sent; the Colours screen still works: Escape gives
+# back the file's colours and PgDn saves a change (a menu background of 5).
+start NO_COLOR=1
+expect "MAIN MENU"
+keys f
+expect "CLIENTS"
+keys Enter
+expect "CURRENT FILE CLIENTS"
+keys u c
+expect "Foreground Colors"
+expect "Memo Background :"
+keys Enter Enter Enter
+typed "5"
+keys PageDown
+sleep 0.3
+coloured | grep -qE '[34]8;5;' && fail "colours were sent with NO_COLOR set"
+sed -n 15p "$home/PRX.CFG" | tr -d "\r" | grep -qx "0 5" || fail "PgDn did not save under NO_COLOR"
+keys Escape
+expect "MAIN MENU"
+coloured | grep -qE '[34]8;5;' && fail "colours were sent with NO_COLOR set"
+quit
+echo "PASS"
