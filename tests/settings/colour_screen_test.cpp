@@ -388,29 +388,56 @@ TEST_F(ColourScreen, PgDnThatCannotReplaceTheFileShowsMessage56) {
     EXPECT_FALSE(run_screen());
     const std::string before = screen_bytes();
 
-    for (bool answered : {false, true}) {
-        SCOPED_TRACE(answered ? "after the box's key" : "the box");
-        reset_program_state();
-        start_program();
-        machine::host_file_calls().rename = [](const char*, const char*) {
-            errno = EACCES;
-            return -1;
-        };
-        host.enter().type("4");
-        host.extended(key::kScanPgDn);
-        if (answered) host.type(" ");
-        EXPECT_FALSE(run_screen());
-        machine::host_file_calls_reset();
-        EXPECT_EQ(read_file("PRX.CFG"), file);
-        EXPECT_EQ(colours().screen_background, 4);
-        if (!answered) {
-            EXPECT_EQ(text_at(11, 16, 50).find("Couldn't open configuation file."), 9u);
-        } else {
-            // The box is gone and editing goes on at the same number.
-            EXPECT_EQ(screen_bytes(), before);
-            EXPECT_EQ(cursor(), std::make_pair(5, 63));
+    struct Failure {
+        const char* name;
+        void (*break_host)();
+    };
+    const Failure failures[] = {
+        {"a read-only directory",
+         [] {
+             machine::host_file_calls().open = [](const char*, int, mode_t) {
+                 errno = EACCES;
+                 return -1;
+             };
+         }},
+        {"a full disk",
+         [] {
+             machine::host_file_calls().write = [](int, const void*, size_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+         }},
+        {"the replacement refused",
+         [] {
+             machine::host_file_calls().rename = [](const char*, const char*) {
+                 errno = EACCES;
+                 return -1;
+             };
+         }},
+    };
+    for (const Failure& failure : failures)
+        for (bool answered : {false, true}) {
+            SCOPED_TRACE(failure.name);
+            SCOPED_TRACE(answered ? "after the box's key" : "the box");
+            reset_program_state();
+            start_program();
+            failure.break_host();
+            host.enter().type("4");
+            host.extended(key::kScanPgDn);
+            if (answered) host.type(" ");
+            EXPECT_FALSE(run_screen());
+            machine::host_file_calls_reset();
+            EXPECT_EQ(read_file("PRX.CFG"), file);
+            EXPECT_EQ(colours().screen_background, 4);
+            if (!answered) {
+                EXPECT_EQ(text_at(11, 16, 50).find("Couldn't open configuation file."), 9u);
+            } else {
+                // The box is gone, the numbers and the model show the colours in use, and
+                // editing goes on at the same number.
+                EXPECT_EQ(screen_bytes(), before);
+                EXPECT_EQ(cursor(), std::make_pair(5, 63));
+            }
         }
-    }
 }
 
 TEST_F(ColourScreen, F1ShowsUtilitiesAndEditingGoesOn) {

@@ -41,6 +41,22 @@ background_at() {
   coloured | awk -v text="$1" '{ all = all $0 "\n" } END { i = index(all, text); if (i) print substr(all, 1, i) }' \
     | grep -oE '48;5;[0-9]+|\[(0|49)?m' | tail -n 1 | sed 's/^\[\(0\|49\)\?m$/49/'
 }
+# Waits until the background at a text is the one wanted (up to about 10 s).
+expect_background() {
+  for _ in $(seq 1 200); do
+    [ "$(background_at "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$3 (the background at \"$1\" is $(background_at "$1"), not $2)"
+}
+# Waits until line N of PRX.CFG, its CR taken off, reads as wanted (up to about 10 s).
+expect_config_line() {
+  for _ in $(seq 1 200); do
+    [ "$(sed -n "$1p" "$home/PRX.CFG" | tr -d '\r')" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$3 (PRX.CFG line $1: $(sed -n "$1p" "$home/PRX.CFG"))"
+}
 # CGA black, red (AA0000) and blue (0000AA) in the 256-colour palette.
 black="48;5;16"
 red="48;5;124"
@@ -65,8 +81,7 @@ sleep 0.3
 keys Escape
 expect "MAIN MENU"
 expect "RECORDS  1"
-[ "$(background_at "CURRENT FILE")" = "$black" ] || fail "the main screen is not black at first"
-cp "$home/PRX.CFG" "$home/built-in.cfg"
+expect_background "CURRENT FILE" "$black" "the main screen is not black at first"
 
 # Utilities > Colors: the chart and the model; item 1 (screen background) takes 4 and the model
 # turns red at once; PgDn saves; Control+Enter returns to the main screen in the new colours.
@@ -78,24 +93,19 @@ expect "Screen Background :"
 expect "PgUp - Get old colors from disk"
 keys Enter
 typed "4"
-sleep 0.3
-[ "$(background_at "SETTING PROMPT")" = "$red" ] || fail "the model did not take the red background"
+expect_background "SETTING PROMPT" "$red" "the model did not take the red background"
 keys PageDown
-sleep 0.3
-cmp -s "$home/PRX.CFG" "$home/built-in.cfg" && fail "PgDn did not write PRX.CFG"
-sed -n 16p "$home/PRX.CFG" | tr -d "\r" | grep -qx "7 4 15 7" || fail "PRX.CFG lacks the red screen"
+expect_config_line 16 "7 4 15 7" "PgDn did not save the red screen"
 keys C-j
 expect "MAIN MENU"
 expect "CURRENT FILE CLIENTS"
-sleep 0.3
-[ "$(background_at "CURRENT FILE")" = "$red" ] || fail "the main screen is not red after the Colours screen"
+expect_background "CURRENT FILE" "$red" "the main screen is not red after the Colours screen"
 quit
 
 # A restart reads the saved colours: the main screen comes up red.
 start
 expect "MAIN MENU"
-sleep 0.3
-[ "$(background_at "CURRENT FILE")" = "$red" ] || fail "the main screen is not red after a restart"
+expect_background "CURRENT FILE" "$red" "the main screen is not red after a restart"
 
 # An unsaved change kept with Control+Enter holds for the run only: blue (1), no PgDn.
 keys f
@@ -108,13 +118,11 @@ keys Enter
 typed "1"
 keys C-j
 expect "MAIN MENU"
-sleep 0.3
-[ "$(background_at "CURRENT FILE")" = "$blue" ] || fail "the unsaved blue was not kept for the run"
+expect_background "CURRENT FILE" "$blue" "the unsaved blue was not kept for the run"
 quit
 start
 expect "MAIN MENU"
-sleep 0.3
-[ "$(background_at "CURRENT FILE")" = "$red" ] || fail "the unsaved colour survived a restart"
+expect_background "CURRENT FILE" "$red" "the unsaved colour survived a restart"
 quit
 
 # NO_COLOR: the monochrome screen, no colour sent; the Colours screen still works: Escape gives
@@ -131,9 +139,8 @@ expect "Memo Background :"
 keys Enter Enter Enter
 typed "5"
 keys PageDown
-sleep 0.3
+expect_config_line 15 "0 5" "PgDn did not save under NO_COLOR"
 coloured | grep -qE '[34]8;5;' && fail "colours were sent with NO_COLOR set"
-sed -n 15p "$home/PRX.CFG" | tr -d "\r" | grep -qx "0 5" || fail "PgDn did not save under NO_COLOR"
 keys Escape
 expect "MAIN MENU"
 coloured | grep -qE '[34]8;5;' && fail "colours were sent with NO_COLOR set"
