@@ -3,12 +3,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platform/little_endian.h"
 
-void put_word(uint8_t* p, int v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
+namespace {
 
 // name (cut to 8 characters) + extension + terminator
 void manager_name(const char* file_name, const char* extension, char out[kManagerNameSize]) {
@@ -38,21 +35,18 @@ std::string field_string(const uint8_t* record, FieldSlot slot) {
 
 void build_file_spec(uint8_t spec[kFileSpecSize]) {
     std::memset(spec, 0, kFileSpecSize);
-    put_word(spec + 0, kRecordLength);
-    put_word(spec + 2, kPageSize);
-    put_word(spec + 4, kIndexCount);
+    le::write16(spec + 0, kRecordLength);
+    le::write16(spec + 2, kPageSize);
+    le::write16(spec + 4, kIndexCount);
     for (int k = 0; k < kIndexCount; ++k) {
         uint8_t* key = spec + 16 + 16 * k;
-        put_word(key + 0, kIndexes[k].position);
-        put_word(key + 2, kIndexes[k].length);
-        put_word(key + 4, kIndexes[k].flags);
+        le::write16(key + 0, static_cast<uint16_t>(kIndexes[k].position));
+        le::write16(key + 2, static_cast<uint16_t>(kIndexes[k].length));
+        le::write16(key + 4, static_cast<uint16_t>(kIndexes[k].flags));
     }
 }
 
-uint32_t file_spec_record_total(const uint8_t spec[kFileSpecSize]) {
-    return static_cast<uint32_t>(spec[6]) | static_cast<uint32_t>(spec[7]) << 8 |
-           static_cast<uint32_t>(spec[8]) << 16 | static_cast<uint32_t>(spec[9]) << 24;
-}
+uint32_t file_spec_record_total(const uint8_t spec[kFileSpecSize]) { return le::read32(spec + 6); }
 
 void make_header_record(uint8_t record[kRecordLength], const char* comment) {
     std::memset(record, 0, kRecordLength);

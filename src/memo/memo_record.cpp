@@ -3,15 +3,12 @@
 
 #include <cstring>
 
-uint32_t memo_time(const uint8_t* record) {
-    const uint8_t* p = record + kMemoTimeOffset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+#include "platform/little_endian.h"
+
+uint32_t memo_time(const uint8_t* record) { return le::read32(record + kMemoTimeOffset); }
 
 void memo_set_time(uint8_t* record, uint32_t seconds) {
-    uint8_t* p = record + kMemoTimeOffset;
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(seconds >> (8 * i));
+    le::write32(record + kMemoTimeOffset, seconds);
 }
 
 void memo_fill_trailing_lines(uint8_t* record) {

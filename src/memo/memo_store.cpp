@@ -8,6 +8,7 @@
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "platform/little_endian.h"
 #include "platform/record_manager.h"
 #include "tui/dos_services.h"
 #include "tui/heap.h"
@@ -37,8 +38,7 @@ constexpr int kCreationSize = 32;
 void build_memo_file_spec(uint8_t spec[kCreationSize]) {
     std::memset(spec, 0, kCreationSize);
     auto put16 = [spec](int offset, int value) {
-        spec[offset] = static_cast<uint8_t>(value & 0xFF);
-        spec[offset + 1] = static_cast<uint8_t>(value >> 8);
+        le::write16(spec + offset, static_cast<uint16_t>(value));
     };
     put16(0, kMemoFixedLength);
     put16(2, kPageSize);
@@ -65,9 +65,7 @@ int memo_call(int operation, void* data, uint16_t length) {
 int current_position(uint32_t& position) {
     uint8_t bytes[4] = {};
     const int status = memo_call(kOpGetPosition, bytes, sizeof bytes);
-    if (status == kStatusOk)
-        position = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                   static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    if (status == kStatusOk) position = le::read32(bytes);
     return status;
 }
 
@@ -75,7 +73,7 @@ int current_position(uint32_t& position) {
 // becomes the memo file's current record. Bytes past a shorter stored record are zero.
 int read_at(uint32_t position, uint8_t* record) {
     std::memset(record, 0, kMemoRecordLength);
-    for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(position >> (8 * i));
+    le::write32(record, position);
     uint16_t length = kMemoRecordLength;
     uint8_t key[kKeyBufferSize] = {};
     const int status =

@@ -47,6 +47,7 @@
 #include "platform/interrupts.h"
 #include "platform/keyed_store.h"
 #include "platform/keyring.h"
+#include "platform/little_endian.h"
 #include "platform/machine.h"
 #include "platform/record_manager.h"
 
@@ -282,22 +283,17 @@ bool search_from(uint8_t* state, uint16_t index) {
         uint8_t area[kSearchArea] = {};
         std::memcpy(area, state, 13);
         const uint16_t next = static_cast<uint16_t>(i + 1);
-        area[13] = next & 0xFF;
-        area[14] = next >> 8;
-        const uint16_t check = check_word(area);
-        area[19] = check & 0xFF;
-        area[20] = check >> 8;
+        le::write16(area + 13, next);
+        le::write16(area + 19, check_word(area));
         area[21] = entry.directory ? kAttrDirectory
                                    : (kAttrArchive | (entry.read_only ? kAttrReadOnly : 0));
         uint16_t time_word = 0, date_word = 0;
         pack_time(entry.modified, time_word, date_word);
-        area[22] = time_word & 0xFF;
-        area[23] = time_word >> 8;
-        area[24] = date_word & 0xFF;
-        area[25] = date_word >> 8;
+        le::write16(area + 22, time_word);
+        le::write16(area + 24, date_word);
         const uint32_t size =
             entry.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(entry.size);
-        for (int b = 0; b < 4; ++b) area[26 + b] = static_cast<uint8_t>(size >> (8 * b));
+        le::write32(area + 26, size);
         std::memcpy(area + kNameOffset, entry.name.c_str(), entry.name.size() + 1);
         write_block(dta_address(), area, sizeof area);
         return true;
@@ -325,10 +321,9 @@ void find_first(Regs& regs) {
 void find_next(Regs& regs) {
     uint8_t state[kSearchState] = {};
     if (!read_block(dta_address(), state, sizeof state) || state[0] != kDriveC ||
-        check_word(state) != (state[19] | state[20] << 8))
+        check_word(state) != le::read16(state + 19))
         return fail(regs, kErrorNoMoreFiles);
-    if (!search_from(state, static_cast<uint16_t>(state[13] | state[14] << 8)))
-        return fail(regs, kErrorNoMoreFiles);
+    if (!search_from(state, le::read16(state + 13))) return fail(regs, kErrorNoMoreFiles);
     regs.ax = 0;
 }
 

@@ -5,11 +5,10 @@
 
 #include "platform/keyed_store.h"
 #include "platform/keyed_store_internal.h"
+#include "platform/little_endian.h"
 
 namespace keyed::detail {
 namespace {
-
-uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 constexpr uint16_t kKnownKeyFlags = kKeyDuplicates | kKeyModifiable | kKeyNull;
 constexpr uint16_t kKnownFileFlags = kFileVariable | kFileTruncate;
@@ -19,10 +18,10 @@ constexpr uint16_t kKnownFileFlags = kFileVariable | kFileTruncate;
 int parse_spec(const uint8_t* spec, size_t length, FileDef& def) {
     if (!spec || length < static_cast<size_t>(kSpecHeaderSize)) return kDataBufferTooShort;
     FileDef out;
-    out.record_length = word_at(spec + 0);
-    out.page_size = word_at(spec + 2);
-    int key_count = word_at(spec + 4);
-    out.flags = word_at(spec + 10);
+    out.record_length = le::read16(spec + 0);
+    out.page_size = le::read16(spec + 2);
+    int key_count = le::read16(spec + 4);
+    out.flags = le::read16(spec + 10);
     if (key_count < 1 || key_count > kMaxKeys) return kNumberOfKeysError;
     size_t spec_size = kSpecHeaderSize + static_cast<size_t>(key_count) * kSpecKeySize;
     if (length < spec_size) return kDataBufferTooShort;
@@ -33,9 +32,9 @@ int parse_spec(const uint8_t* spec, size_t length, FileDef& def) {
     for (int k = 0; k < key_count; ++k) {
         const uint8_t* p = spec + kSpecHeaderSize + k * kSpecKeySize;
         KeyDef key;
-        int position = word_at(p + 0);
-        key.length = word_at(p + 2);
-        key.flags = word_at(p + 4);
+        int position = le::read16(p + 0);
+        key.length = le::read16(p + 2);
+        key.flags = le::read16(p + 4);
         key.null_value = p[11];
         if (key.length < 1 || key.length > kMaxKeyLength) return kKeyLengthError;
         // Keys lie in the fixed part, which every record has whole.

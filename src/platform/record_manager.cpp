@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/little_endian.h"
 #include "platform/sqlite_store.h"
 
 namespace {
@@ -51,29 +52,14 @@ RecordManager& manager() {
     return m;
 }
 
-uint32_t read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint64_t read64(const uint8_t* p) {
-    return static_cast<uint64_t>(read32(p)) | static_cast<uint64_t>(read32(p + 4)) << 32;
-}
-void write32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void write64(uint8_t* p, uint64_t v) {
-    write32(p, static_cast<uint32_t>(v));
-    write32(p + 4, static_cast<uint32_t>(v >> 32));
-}
-
 // The open file a position block names, or null (invariant 1).
 OpenFile* file_of(const uint8_t* block) {
     if (!block || std::memcmp(block, kBlockMark, sizeof kBlockMark) != 0) return nullptr;
-    uint32_t slot = read32(block + 4);
+    uint32_t slot = le::read32(block + 4);
     RecordManager& m = manager();
     if (slot >= m.files.size()) return nullptr;
     OpenFile& f = m.files[slot];
-    if (!f.file || f.open_number != read64(block + 8)) return nullptr;
+    if (!f.file || f.open_number != le::read64(block + 8)) return nullptr;
     return &f;
 }
 
@@ -132,8 +118,8 @@ int open_call(uint8_t* block, const void* key_buffer, int8_t key_number) {
     f.open_number = m.next_open_number++;
     std::memset(block, 0, kPositionBlockSize);
     std::memcpy(block, kBlockMark, sizeof kBlockMark);
-    write32(block + 4, static_cast<uint32_t>(slot));
-    write64(block + 8, f.open_number);
+    le::write32(block + 4, static_cast<uint32_t>(slot));
+    le::write64(block + 8, f.open_number);
     return keyed::kOk;
 }
 
@@ -208,14 +194,14 @@ int file_call(int operation, OpenFile& f, uint8_t* data, uint16_t& data_length, 
             uint32_t position = 0;
             int st = file.get_position(position);
             if (st != keyed::kOk) return st;
-            write32(data, position);
+            le::write32(data, position);
             data_length = 4;
             return keyed::kOk;
         }
         case kOpGetDirect: {
             if (room < 4) return keyed::kDataBufferTooShort;
             uint16_t length = room;
-            int st = file.get_direct(read32(data), key_number, data, length, key);
+            int st = file.get_direct(le::read32(data), key_number, data, length, key);
             if (st == keyed::kOk) data_length = length;
             return st;
         }

@@ -36,6 +36,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/keyed_store_internal.h"
+#include "platform/little_endian.h"
 
 namespace keyed {
 namespace {
@@ -82,13 +83,6 @@ struct ResetOnExit {
         if (s) sqlite3_reset(s);
     }
 };
-
-void put_word32(uint8_t* p, uint32_t v) {
-    p[0] = v & 0xFF;
-    p[1] = (v >> 8) & 0xFF;
-    p[2] = (v >> 16) & 0xFF;
-    p[3] = (v >> 24) & 0xFF;
-}
 
 class SqliteFile;
 std::vector<SqliteFile*> g_open_files;  // for keyed_store_idle() and the create guard
@@ -644,7 +638,7 @@ int SqliteFile::stat(uint8_t* area, uint16_t& length) {
     int64_t count = sqlite3_column_int64(count_, 0);
     if (count < 0 || count > UINT32_MAX) return kNotKeyedFile;
     std::memcpy(area, def_.spec.data(), def_.spec.size());
-    put_word32(area + 6, static_cast<uint32_t>(count));
+    le::write32(area + 6, static_cast<uint32_t>(count));
     length = static_cast<uint16_t>(def_.spec.size());
     return kOk;
 }

@@ -18,6 +18,7 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
+#include "platform/little_endian.h"
 #include "platform/record_manager.h"
 #include "store/record_panel.h"
 #include "tui/menu.h"
@@ -115,7 +116,7 @@ ListPlace remember_list_place() {
                     static_cast<int8_t>(a.active_index)) != kStatusOk)
         return place;
     place.known = true;
-    for (int i = 0; i < 4; ++i) place.position |= static_cast<uint32_t>(record[i]) << (8 * i);
+    place.position = le::read32(record);
     return place;
 }
 
@@ -124,7 +125,7 @@ int reposition_at(const ListPlace& place, int index) {
     if (!place.known) return reposition(index);
     AppState& a = app();
     uint8_t record[kRecordLength] = {};
-    for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(place.position >> (8 * i));
+    le::write32(record, place.position);
     uint8_t key[sizeof a.key_buffer] = {};
     uint16_t length = kRecordLength;
     const int status = record_call(kOpGetDirect, a.list_position_block, record, length, key,

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/dos_names.h"
+#include "platform/little_endian.h"
 #include "platform/record_manager.h"
 
 namespace {
@@ -35,8 +36,6 @@ int call(int op, OpenList& list, uint8_t* record, uint8_t* key, int index) {
     return status;
 }
 
-uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 // Whether the open file is laid out as a mailing list: its record length and the position,
 // length and flags of its four indexes.
 int check_layout(OpenList& list) {
@@ -47,8 +46,8 @@ int check_layout(OpenList& list) {
     if (status != kStatusOk) return status;
     uint8_t expected[kFileSpecSize];
     build_file_spec(expected);
-    if (length < kFileSpecSize || word_at(area) != word_at(expected) ||
-        word_at(area + 4) != word_at(expected + 4))
+    if (length < kFileSpecSize || le::read16(area) != le::read16(expected) ||
+        le::read16(area + 4) != le::read16(expected + 4))
         return kStatusNotKeyedFile;
     for (int k = 0; k < kIndexCount; ++k)
         if (std::memcmp(area + 16 + 16 * k, expected + 16 + 16 * k, 6) != 0)
@@ -89,8 +88,7 @@ int walk_index(OpenList& list, int index, const std::string& prefix,
             status = record_call(kOpGetPosition, list.block, area, length, key,
                                  static_cast<int8_t>(index));
             if (status != kStatusOk) return status;
-            const uint32_t position = static_cast<uint32_t>(area[0]) | area[1] << 8 |
-                                      area[2] << 16 | static_cast<uint32_t>(area[3]) << 24;
+            const uint32_t position = le::read32(area);
             if (seen.insert(position).second) matches.push_back(record);
         }
         status = call(kOpGetNext, list, record.data(), key, index);
