@@ -104,7 +104,7 @@ int text_column(const char* text) {
 
 // The same box without the window stack, over a save buffer on the stack: used when the heap
 // cannot give a window. The text fits the row.
-void error_box_unwindowed(const char* text) {
+int error_box_unwindowed(const char* text) {
     uint8_t saved[(kBoxBottom - kBoxTop + 1) * (kBoxRight - kBoxLeft + 1) * 2];
     save_region(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, saved);
     scroll_region(0, kBoxText, kBoxBackground, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, 0);
@@ -115,8 +115,9 @@ void error_box_unwindowed(const char* text) {
     print_at(kBoxTop + 1, kBoxLeft + 1 + text_column(text), kBoxText, kBoxBackground, text);
     flush_keys();
     int code = 0;
-    read_key(code);
+    const int extended = read_key(code);
     restore_region(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, saved);
+    return extended ? -code : code;
 }
 
 }  // namespace
@@ -134,28 +135,26 @@ char* error_text(int code, char* out, size_t size) {
     return out;
 }
 
-void error_box(int code) {
+int error_box(int code) {
     char text[kBoxColumns + 1];
-    error_box_text(error_text(code, text, sizeof text));
+    return error_box_text(error_text(code, text, sizeof text));
 }
 
-void error_box_text(const char* message) {
+int error_box_text(const char* message) {
     char text[kBoxColumns + 1];
     std::snprintf(text, sizeof text, "%s", message ? message : "");
     const OpenWindow box(window_open(kBoxTop, kBoxLeft, 1, kBoxColumns, kBoxText, kBoxBackground, 2,
                                      kBoxText, kBoxBackground, kBoxTitle, kTitleText,
                                      kTitleBackground, "", 0, 0));
-    if (!box) {
-        error_box_unwindowed(text);
-        return;
-    }
+    if (!box) return error_box_unwindowed(text);
     window_goto(0, text_column(text));
     // Without memory for the format buffer the text still goes in, unformatted.
     if (window_printf(box.get(), "%s", text) != 0) window_puts(box.get(), text);
     // The box is seen before it goes: keys typed ahead of it do not dismiss it.
     flush_keys();
     int key = 0;
-    read_key(key);
+    const int extended = read_key(key);
+    return extended ? -key : key;
 }
 
 int ask_yes_no(const char* question) {

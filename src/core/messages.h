@@ -16,9 +16,11 @@ const char* message_text(int code);
 char* error_text(int code, char* out, size_t size);
 
 // Shows the message in the red ERROR box at rows 10-12, waits for any key, removes the box.
-void error_box(int code);
+// The result is the key that closed it (a character, or the negated scan code of an extended
+// key): a long job that goes on after a box lets Escape end it.
+int error_box(int code);
 // The same box with a text of its own (cut to the box's 50 columns).
-void error_box_text(const char* text);
+int error_box_text(const char* text);
 
 // Asks the question at row 22, column 30: 1 for Y, 2 for N, 0 when the answer was left blank.
 int ask_yes_no(const char* question);

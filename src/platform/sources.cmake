@@ -23,5 +23,6 @@ list(APPEND SOURCES
   platform/record_manager.cpp
   platform/signals.cpp
   platform/terminal_host.cpp
+  platform/text_charset.cpp
   platform/utf8.cpp
 )

@@ -15,6 +15,8 @@
 #include "store/deletion.h"
 #include "store/file_select.h"
 #include "store/record_form.h"
+#include "transfer/export_file.h"
+#include "transfer/import_file.h"
 #include "tui/menu.h"
 
 namespace {
@@ -23,8 +25,6 @@ constexpr const char* kRawItems[] = {"Files ", "Edit ", "Print ", "Design "};
 constexpr const char* kMainItems[] = {"Files ",  "Add ",    "Edit ",      "Remove ", "Print ",
                                       "Search ", "Design ", "Utilities ", "Memos "};
 constexpr const char* kUtilitiesItems[] = {"Export ", "Import ", "Colors ", "Defaults "};
-constexpr const char* kExportItems[] = {"SDF ", "MailMerge ", "Delimited ", "Ascii "};
-constexpr const char* kImportItems[] = {"SDF ", "MailMerge ", "Delimited "};
 
 int ask_quit() { return ask_yes_no("Quit ? ") == 1 ? 1 : 0; }
 
@@ -70,8 +70,8 @@ int main_menu_dispatch(int choice) {
 
 void utilities_dispatch(int choice) {
     switch (choice) {
-        case 0: program_menu(kExportItems, 4, " EXPORT ", kHelpImportExport); break;
-        case 1: program_menu(kImportItems, 3, " IMPORT ", kHelpImportExport); break;
+        case 0: export_menu(); break;
+        case 1: import_menu(); break;
         case 2:
             app().help_context = HelpContext::kColours;
             colour_screen();

@@ -1,0 +1,206 @@
+// Export: the records of the loaded list, in the order of the active index (or of one key
+// value), written to NAME.SDF, .MLR, .DEL or .ASC in the program's directory.
+//
+// Invariants:
+//  1. Every write and the close are checked. After the first failure nothing more is written,
+//     the failure is shown ("DISK FULL", "I/O ERROR") and the export ends; so does any
+//     record-manager status but end of file. An export never ends like a complete one after a
+//     failure: the lines written before it stay in the file.
+//  2. The records are read through the working record: afterwards the current record is the
+//     last one read, and the list's position is on it under the active index.
+//  3. The file's bytes are the records' code page 437 bytes, or their UTF-8 form when
+//     PENROSTER_CHARSET asks for UTF-8.
+#include "transfer/export_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/help_texts.h"
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_menu.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/dos_stdio.h"
+#include "platform/record_manager.h"
+#include "platform/text_charset.h"
+#include "transfer/transfer_files.h"
+#include "transfer/transfer_formats.h"
+#include "transfer/utf8_text.h"
+#include "tui/dos_services.h"
+
+constexpr int kMessageCannotOpenExport = 51;
+constexpr int kMessageNoData = 53;
+
+// The one open export file. It is closed by close_export_file, or, when a run ends inside the
+// export, by its destructor.
+struct ExportFile {
+    ExportFile() = default;
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+    ~ExportFile() {
+        if (stream) std::fclose(stream);
+    }
+    FILE* stream = nullptr;
+    bool utf8 = false;
+    int failure = 0;  // the status of the first failed write or close; 0 while all went well
+    long written = 0;
+    std::string line;     // the record being written, code page 437
+    std::string encoded;  // its UTF-8 form
+    ProgressTicks progress;
+};
+
+namespace {
+
+constexpr size_t kStreamBuffer = 1 << 16;
+
+constexpr const char* kExportItems[kExportFormatCount] = {"SDF ", "MailMerge ", "Delimited ",
+                                                          "Ascii "};
+constexpr const char* kSdfItems[] = {"Entire Database ", "Key ", "Company ", "Zip Code "};
+
+// The key value prompts of the SDF export by index; the width is the index's key length.
+struct KeyPrompt {
+    const char* label;
+    int width;
+};
+constexpr KeyPrompt kKeyPrompts[kIndexCount] = {
+    {"", 0},
+    {"      Key: ", 6},
+    {"  Company: ", 15},
+    {" Zip Code: ", 5},
+};
+static_assert(kKeyPrompts[kIndexCompany].width == kIndexes[kIndexCompany].length);
+static_assert(kKeyPrompts[kIndexZipCode].width == kIndexes[kIndexZipCode].length);
+
+int write_failure_status(int error) { return error == ENOSPC ? kStatusDiskFull : kStatusIoError; }
+
+// Writes the working record in the format; false (the failure noted) when the file refused it.
+bool put_record(ExportFile& file, int format, const SelectedFields& fields) {
+    if (file.failure != 0) return false;
+    file.line.clear();
+    write_export_record(file.line, format, app().working_record, fields);
+    const std::string* bytes = &file.line;
+    if (file.utf8) {
+        file.encoded.clear();
+        cp437_to_utf8(file.line, file.encoded);
+        bytes = &file.encoded;
+    }
+    errno = 0;
+    if (std::fwrite(bytes->data(), 1, bytes->size(), file.stream) != bytes->size() ||
+        std::ferror(file.stream)) {
+        file.failure = write_failure_status(errno);
+        return false;
+    }
+    ++file.written;
+    if (file.progress.due()) show_export_count(file.written);
+    return true;
+}
+
+// Algorithm of the opening: the name, the overwrite question, the file created (an existing
+// one emptied). False when the export ends here.
+bool open_export_file(int format, ExportFile& file) {
+    std::string name;
+    if (ask_transfer_file_name("Export File Name (no extension) : ", format, name) != 1)
+        return false;
+    if (file_exists(name.c_str())) {
+        char answer[2] = {};
+        prompt_line("Overwrite existing file ? ", 1, answer, 1);
+        if (answer[0] != 'Y' && answer[0] != 'y') return false;
+    }
+    file.stream = dos::dos_fopen(name.c_str(), "wb");
+    if (!file.stream) {
+        error_box(kMessageCannotOpenExport);
+        return false;
+    }
+    std::setvbuf(file.stream, nullptr, _IOFBF, kStreamBuffer);
+    file.utf8 = machine::text_files_utf8();
+    return true;
+}
+
+// Closes the file; the close writes the last buffered lines, so its failure is a write
+// failure. The first failure is shown.
+void close_export_file(ExportFile& file) {
+    errno = 0;
+    if (std::fclose(file.stream) != 0 && file.failure == 0)
+        file.failure = write_failure_status(errno);
+    file.stream = nullptr;
+    clear_prompt_row();
+    if (file.failure != 0) error_box(file.failure);
+}
+
+// Every record the active index holds, from the first.
+void export_whole_list(ExportFile& file, int format) {
+    AppState& a = app();
+    const SelectedFields fields = selected_fields(label_format());
+    int status = first_contact(a.active_index);
+    if (status == kStatusEndOfFile) {
+        error_box(kMessageNoData);
+        // The header record is the file's, never a contact on show.
+        if (is_header_record(a.working_record))
+            std::memset(a.working_record, 0, sizeof a.working_record);
+        return;
+    }
+    while (status == kStatusOk && put_record(file, format, fields))
+        status = next_contact(a.active_index);
+    if (status != kStatusOk && status != kStatusEndOfFile) error_box(status);
+}
+
+bool key_equals(const uint8_t* record, int index, const uint8_t* value) {
+    return std::memcmp(index_key(record, index), value,
+                       static_cast<size_t>(kIndexes[index].length)) == 0;
+}
+
+}  // namespace
+
+void export_sdf_by_key(ExportFile& file, int index) {
+    if (index < kIndexKey || index >= kIndexCount) return;
+    AppState& a = app();
+    const KeyPrompt& prompt = kKeyPrompts[index];
+    char typed[kLongestKey + 1] = {};
+    prompt_line(prompt.label, prompt.width, typed, 1);
+    if (typed[0] == '\0') return;
+    // The value as a key: its bytes, zero-filled to the key length.
+    uint8_t value[kLongestKey] = {};
+    std::memcpy(value, typed, strnlen(typed, static_cast<size_t>(prompt.width)));
+    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
+    std::memcpy(a.key_buffer, value, sizeof value);
+
+    const SelectedFields none;
+    int status = transfer_list_call(kOpGetEqual, index);
+    if (status == kStatusOk && is_header_record(a.working_record)) status = next_contact(index);
+    if (status == kStatusOk && key_equals(a.working_record, index, value)) {
+        while (status == kStatusOk && key_equals(a.working_record, index, value) &&
+               put_record(file, kFormatSdf, none))
+            status = next_contact(index);
+        if (status != kStatusOk && status != kStatusEndOfFile) error_box(status);
+    } else if (status != kStatusOk && status != kStatusEndOfFile &&
+               status != kStatusKeyNotFound) {
+        error_box(status);
+    }
+    // The last record read stays current, under the active index.
+    return_to_position(remember_position(), a.active_index);
+}
+
+void export_file(int format) {
+    if (format < 0 || format >= kExportFormatCount) return;
+    AppState& a = app();
+    if (a.raw_mode == 1) return;
+    int by_index = 0;
+    if (format == kFormatSdf) {
+        by_index = program_menu(kSdfItems, 4, " SDF EXPORT ", kHelpImportExport);
+        if (by_index < 0) return;
+    }
+    ExportFile file;
+    if (!open_export_file(format, file)) return;
+    if (by_index == 0) export_whole_list(file, format);
+    else export_sdf_by_key(file, by_index);
+    close_export_file(file);
+    redraw_main_screen();
+}
+
+void export_menu() {
+    export_file(program_menu(kExportItems, kExportFormatCount, " EXPORT ", kHelpImportExport));
+}

@@ -1,0 +1,281 @@
+// Import: one record added to the loaded list for each line of NAME.SDF, .MLR or .DEL.
+//
+// Invariants:
+//  1. A value read from the file becomes a record only through the parsers, which write inside
+//     the field slots; no byte of the file is ever a size, an index or a count.
+//  2. A bad line (a NUL byte, more than a megabyte, an insert the record manager refuses) is
+//     shown in the error box and loses nothing already in the list: Escape there ends the
+//     import, any other key goes on with the next line.
+//  3. The inserts go into the store in transactions of kLinesPerTransaction lines and one at
+//     the end; record_count counts only records whose transaction is committed when the import
+//     ends (a failed commit takes its lines off again and says how many).
+//  4. The working record, and the list's position on it, are as they were before the import.
+#include "transfer/import_file.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "core/help_texts.h"
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_menu.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/dos_stdio.h"
+#include "platform/record_manager.h"
+#include "transfer/transfer_files.h"
+#include "transfer/transfer_formats.h"
+#include "transfer/utf8_text.h"
+#include "tui/dos_services.h"
+#include "tui/keys.h"
+
+namespace {
+
+constexpr int kMessageCannotOpenImport = 54;
+constexpr long kLinesPerTransaction = 1000;
+constexpr char kEndOfData = 0x1A;
+
+constexpr const char* kImportItems[kImportFormatCount] = {"SDF ", "MailMerge ", "Delimited "};
+
+// An import file open for reading; closed when it goes, however the import ends.
+struct ReadStream {
+    explicit ReadStream(FILE* s) : stream(s) {}
+    ReadStream(const ReadStream&) = delete;
+    ReadStream& operator=(const ReadStream&) = delete;
+    ~ReadStream() {
+        if (stream) std::fclose(stream);
+    }
+    FILE* stream;
+};
+
+// The character set of an import file, found by reading all of it once: UTF-8 when it starts
+// with the byte-order mark, or when it is valid UTF-8 and not plain ASCII.
+struct FileCharset {
+    bool readable = false;
+    bool utf8 = false;
+    bool byte_order_mark = false;
+};
+
+FileCharset file_charset(const std::string& name) {
+    FileCharset found;
+    const ReadStream file(dos::dos_fopen(name.c_str(), "rb"));
+    FILE* stream = file.stream;
+    if (!stream) return found;
+    Utf8Check check;
+    char chunk[1 << 16];
+    bool first = true;
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        std::string_view bytes(chunk, got);
+        if (first && bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+            found.byte_order_mark = true;
+        first = false;
+        const size_t end = bytes.find(kEndOfData);
+        check.feed(bytes.substr(0, end));
+        if (end != std::string_view::npos || !check.valid()) break;
+    }
+    found.readable = !std::ferror(stream);
+    found.utf8 = found.byte_order_mark || (check.valid() && check.non_ascii());
+    return found;
+}
+
+// One import under way: the transaction of the lines not yet committed, the counts.
+struct ImportRun {
+    bool in_transaction = false;
+    long pending = 0;      // records inserted since the last commit
+    long unconverted = 0;  // characters that became "?"
+};
+
+int list_transaction(int operation) {
+    AppState& a = app();
+    uint8_t data[kRecordLength] = {};
+    uint8_t key[sizeof a.key_buffer] = {};
+    uint16_t length = kRecordLength;
+    return record_call(operation, a.list_position_block, data, length, key,
+                       static_cast<int8_t>(a.active_index));
+}
+
+void begin_batch(ImportRun& run) {
+    // A list the store cannot open a transaction on (read-only) takes each insert alone; the
+    // inserts then report why they are refused.
+    run.in_transaction = list_transaction(kOpBeginTransaction) == kStatusOk;
+    run.pending = 0;
+}
+
+// Commits the lines of the batch. False when the commit failed: its status has been shown,
+// with how many lines were not stored, and the count no longer holds them.
+bool commit_batch(ImportRun& run) {
+    if (!run.in_transaction) {
+        run.pending = 0;
+        return true;
+    }
+    run.in_transaction = false;
+    const int status = list_transaction(kOpEndTransaction);
+    if (status == kStatusOk) {
+        run.pending = 0;
+        return true;
+    }
+    AppState& a = app();
+    a.record_count -= static_cast<int>(run.pending);
+    error_box(status);
+    char text[51];
+    std::snprintf(text, sizeof text, "%ld lines were not stored", run.pending);
+    error_box_text(text);
+    run.pending = 0;
+    return false;
+}
+
+// Shows a bad line; true when the user pressed Escape to end the import.
+bool refuse_line(long line_number, const char* why) {
+    char text[51];
+    std::snprintf(text, sizeof text, "Line %ld %s: not imported", line_number, why);
+    return error_box_text(text) == key::kEscape;
+}
+
+// Inserts the record; true to go on with the next line.
+bool insert_record(ImportRun& run, uint8_t* record) {
+    AppState& a = app();
+    uint8_t key[sizeof a.key_buffer] = {};
+    uint16_t length = kRecordLength;
+    const int status = record_call(kOpInsert, a.list_position_block, record, length, key,
+                                   static_cast<int8_t>(a.active_index));
+    a.last_status = status;
+    if (status != kStatusOk) return error_box(status) != key::kEscape;
+    ++a.record_count;
+    ++run.pending;
+    if (run.in_transaction && run.pending >= kLinesPerTransaction) {
+        if (!commit_batch(run)) return false;
+        begin_batch(run);
+    }
+    return true;
+}
+
+void import_lines(ImportReader& reader, int format, bool utf8, ImportRun& run) {
+    std::string line, converted;
+    bool too_long = false;
+    long line_number = 0;
+    uint8_t record[kRecordLength];
+    ProgressTicks progress;
+    bool first = true;
+    int got = 0;
+    while ((got = reader.next_line(line, too_long)) == 1) {
+        ++line_number;
+        std::string_view text = line;
+        if (first && utf8 && text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+            text.remove_prefix(kUtf8ByteOrderMark.size());
+        first = false;
+        if (too_long) {
+            if (refuse_line(line_number, "is over a megabyte")) return;
+            continue;
+        }
+        if (utf8) {
+            converted.clear();
+            run.unconverted += static_cast<long>(utf8_to_cp437(text, converted));
+            text = converted;
+        }
+        if (read_import_line(text, record, format) != 0) {
+            if (refuse_line(line_number, "is not text")) return;
+            continue;
+        }
+        if (!insert_record(run, record)) return;
+        if (progress.due()) show_record_count();
+    }
+    if (got < 0) error_box(kStatusIoError);
+}
+
+}  // namespace
+
+bool ImportReader::fill() {
+    if (ended_ || failed_) return false;
+    if (start_ > 0) {
+        std::memmove(buffer_, buffer_ + start_, end_ - start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    const size_t got = std::fread(buffer_ + end_, 1, sizeof buffer_ - end_, stream_);
+    if (got == 0) {
+        if (std::ferror(stream_)) failed_ = true;
+        ended_ = true;
+        return false;
+    }
+    // The data ends at 1Ah: nothing after it is read.
+    if (const void* mark = std::memchr(buffer_ + end_, kEndOfData, got)) {
+        end_ = static_cast<size_t>(static_cast<const char*>(mark) - buffer_);
+        ended_ = true;
+        return true;
+    }
+    end_ += got;
+    return true;
+}
+
+int ImportReader::next_line(std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    bool any = false;
+    for (;;) {
+        if (start_ == end_ && !fill()) break;
+        if (start_ == end_) continue;
+        any = true;
+        const char* begin = buffer_ + start_;
+        const size_t available = end_ - start_;
+        const void* newline = std::memchr(begin, '\n', available);
+        const size_t take =
+            newline ? static_cast<size_t>(static_cast<const char*>(newline) - begin) : available;
+        const size_t room = kLongestImportLine - line.size();
+        if (take > room) too_long = true;
+        line.append(begin, take < room ? take : room);
+        start_ += take;
+        if (newline) {
+            ++start_;
+            break;
+        }
+    }
+    if (failed_) return -1;
+    if (!any) return 0;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return 1;
+}
+
+int read_import_line(std::string_view line, uint8_t* record, int format) {
+    std::memset(record, 0, kRecordLength);
+    if (line.find('\0') != std::string_view::npos) return 1;
+    if (format == kFormatSdf) parse_sdf_line(line, record);
+    else parse_selected_line(line, record, selected_fields(label_format()));
+    return 0;
+}
+
+void import_file(int format) {
+    if (format < 0 || format >= kImportFormatCount) return;
+    AppState& a = app();
+    if (a.raw_mode == 1) return;
+    std::string name;
+    if (ask_transfer_file_name("Import File Name (no extension) : ", format, name) != 1) return;
+    const FileCharset charset = file_exists(name.c_str()) ? file_charset(name) : FileCharset{};
+    const ReadStream file(charset.readable ? dos::dos_fopen(name.c_str(), "rb") : nullptr);
+    if (!file.stream) {
+        error_box(kMessageCannotOpenImport);
+        return;
+    }
+    const TransferPlace place = remember_position();
+    ImportRun run;
+    begin_batch(run);
+    {
+        ImportReader reader(file.stream);
+        import_lines(reader, format, charset.utf8, run);
+    }
+    commit_batch(run);
+    show_record_count();
+    return_to_position(place, a.active_index);
+    if (run.unconverted > 0) {
+        char text[51];
+        std::snprintf(text, sizeof text, "%ld characters had no PC form: shown as ?",
+                      run.unconverted);
+        error_box_text(text);
+    }
+    redraw_main_screen();
+}
+
+void import_menu() {
+    import_file(program_menu(kImportItems, kImportFormatCount, " IMPORT ", kHelpImportExport));
+}

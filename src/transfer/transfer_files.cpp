@@ -1,0 +1,140 @@
+// The file-name prompt, the list calls and the progress count of export and import.
+#include "transfer/transfer_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/colours.h"
+#include "core/mailing_list.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "platform/bda.h"
+#include "platform/dos_names.h"
+#include "platform/machine.h"
+#include "platform/record_manager.h"
+#include "transfer/transfer_formats.h"
+#include "tui/screen.h"
+
+namespace {
+
+constexpr int kNameLength = 8;
+constexpr int kPromptRow = 22;
+constexpr uint32_t kTicksBetweenCounts = 4;  // about 4.5 redraws a second
+
+// A plain DOS file name without extension: 1-8 characters DOS allows in names. Wildcards,
+// blanks, dots, drive and path characters are refused, so the file can only be one in the
+// program's directory.
+bool plain_transfer_name(const char* name) {
+    const size_t length = strnlen(name, kNameLength + 1);
+    if (length == 0 || length > static_cast<size_t>(kNameLength)) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!dos::name_char(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+uint32_t pc_ticks() {
+    machine::update_ticks();
+    return machine::peek_dword(bda::kTicks);
+}
+
+}  // namespace
+
+int ask_transfer_file_name(const char* label, int format, std::string& name) {
+    char typed[kNameLength + 1] = {};
+    prompt_line(label, kNameLength, typed, 1);
+    typed[kNameLength] = '\0';
+    if (typed[0] == '\0') return 0;
+    if (!plain_transfer_name(typed)) {
+        error_box(kStatusInvalidFileName);
+        return -1;
+    }
+    name = std::string(typed) + format_extension(format);
+    return 1;
+}
+
+int transfer_list_call(int operation, int key_number) {
+    AppState& a = app();
+    a.data_length = kRecordLength;
+    const int status = record_call(operation, a.list_position_block, a.working_record,
+                                   a.data_length, a.key_buffer, static_cast<int8_t>(key_number));
+    a.data_length = kRecordLength;
+    a.last_status = status;
+    return status;
+}
+
+int first_contact(int index) {
+    int status = transfer_list_call(kOpGetFirst, index);
+    if (status == kStatusOk && is_header_record(app().working_record))
+        status = transfer_list_call(kOpGetNext, index);
+    return status;
+}
+
+int next_contact(int index) {
+    int status = transfer_list_call(kOpGetNext, index);
+    if (status == kStatusOk && is_header_record(app().working_record))
+        status = transfer_list_call(kOpGetNext, index);
+    return status;
+}
+
+TransferPlace remember_position() {
+    AppState& a = app();
+    TransferPlace place;
+    uint8_t record[kRecordLength] = {};
+    uint8_t key[sizeof a.key_buffer] = {};
+    uint16_t length = kRecordLength;
+    if (record_call(kOpGetPosition, a.list_position_block, record, length, key,
+                    static_cast<int8_t>(a.active_index)) != kStatusOk)
+        return place;
+    place.known = true;
+    std::memcpy(place.position, record, sizeof place.position);
+    return place;
+}
+
+int return_to_position(const TransferPlace& place, int index) {
+    AppState& a = app();
+    if (place.known) {
+        uint8_t record[kRecordLength] = {};
+        std::memcpy(record, place.position, sizeof place.position);
+        uint8_t key[sizeof a.key_buffer] = {};
+        uint16_t length = kRecordLength;
+        const int status = record_call(kOpGetDirect, a.list_position_block, record, length, key,
+                                       static_cast<int8_t>(index));
+        if (status == kStatusOk && !is_header_record(record)) {
+            std::memcpy(a.working_record, record, sizeof record);
+            std::memcpy(a.key_buffer, key, sizeof key);
+            a.last_status = status;
+            return status;
+        }
+    }
+    const int status = first_contact(index);
+    // A list without contacts under the index leaves no contact on show.
+    if (status != kStatusOk || is_header_record(a.working_record))
+        std::memset(a.working_record, 0, sizeof a.working_record);
+    return status;
+}
+
+ProgressTicks::ProgressTicks() : last_(pc_ticks()) {}
+
+bool ProgressTicks::due() {
+    const uint32_t now = pc_ticks();
+    // The count wraps at midnight: any change of more than the interval either way is due.
+    const uint32_t passed = now >= last_ ? now - last_ : last_ - now;
+    if (passed < kTicksBetweenCounts) return false;
+    last_ = now;
+    return true;
+}
+
+void show_export_count(long count) {
+    const ColourScheme& c = colours();
+    char text[40];
+    std::snprintf(text, sizeof text, "Records exported : %-10ld", count);
+    print_at(kPromptRow, 10, c.screen_foreground, c.screen_background, text);
+}
+
+void clear_prompt_row() {
+    const ColourScheme& c = colours();
+    char blanks[71];
+    std::memset(blanks, ' ', 70);
+    blanks[70] = '\0';
+    print_at(kPromptRow, 10, c.screen_foreground, c.screen_background, blanks);
+}

@@ -1,0 +1,45 @@
+// What export and import share: the file-name prompt, the record-manager calls on the loaded
+// list, putting the list's position back on a record, and the count shown while a long job
+// runs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Asks `label` on the prompt row for a name of up to 8 characters and appends the format's
+// extension. 1 with the DOS name in `name`; 0 when nothing was typed; -1 when the name was
+// refused (a wildcard, a path, a blank, anything that is not a plain DOS name), after its
+// message ("INVALID FILE NAME") has been shown.
+int ask_transfer_file_name(const char* label, int format, std::string& name);
+
+// One call on the loaded list with the working record as data buffer and key_buffer (as every
+// screen's browse call); the status also goes to last_status.
+int transfer_list_call(int operation, int key_number);
+// Get first / get next under the index, stepping over the header record.
+int first_contact(int index);
+int next_contact(int index);
+
+// The record manager's position of the record the list stands on, and the way back to it.
+struct TransferPlace {
+    bool known = false;
+    uint8_t position[4] = {};
+};
+TransferPlace remember_position();
+// Makes the record at `place` the list's position under `index`, read into the working record
+// (and its key into key_buffer); when it cannot be reached under `index` (not in that index,
+// gone), the first contact of the index. The status of the last call.
+int return_to_position(const TransferPlace& place, int index);
+
+// True at most about four times a second of the PC clock: when a long job's count is due to be
+// shown again. The first call after construction is not due.
+class ProgressTicks {
+public:
+    ProgressTicks();
+    bool due();
+
+private:
+    uint32_t last_;
+};
+
+// "Records exported : N" on the prompt row, and the row cleared again.
+void show_export_count(long count);
+void clear_prompt_row();
