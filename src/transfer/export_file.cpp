@@ -176,8 +176,7 @@ void export_sdf_by_key(ExportFile& file, int index) {
                put_record(file, kFormatSdf, none))
             status = next_contact(index);
         if (status != kStatusOk && status != kStatusEndOfFile) error_box(status);
-    } else if (status != kStatusOk && status != kStatusEndOfFile &&
-               status != kStatusKeyNotFound) {
+    } else if (status != kStatusOk && status != kStatusEndOfFile && status != kStatusKeyNotFound) {
         error_box(status);
     }
     // The last record read stays current, under the active index.

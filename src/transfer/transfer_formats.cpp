@@ -41,9 +41,9 @@ void store_value(uint8_t* record, FieldSlot slot, std::string_view value) {
 
 }  // namespace
 
-const FieldSlot kSdfFields[kSdfFieldCount] = {
-    kCompany, kAddress1, kAddress2, kCity, kState, kZip,  kPhone1,
-    kExt,     kPhone2,   kNotes,    kKey,  kLast,  kFirst};
+const FieldSlot kSdfFields[kSdfFieldCount] = {kCompany, kAddress1, kAddress2, kCity,   kState,
+                                              kZip,     kPhone1,   kExt,      kPhone2, kNotes,
+                                              kKey,     kLast,     kFirst};
 
 const char* format_extension(int format) {
     return format >= 0 && format < kExportFormatCount ? kExtensions[format] : "";
@@ -130,7 +130,8 @@ void parse_sdf_line(std::string_view line, uint8_t* record) {
     size_t position = 0;
     for (const FieldSlot& slot : kSdfFields) {
         if (position >= line.size()) break;
-        const std::string_view value = line.substr(position, static_cast<size_t>(field_width(slot)));
+        const std::string_view value =
+            line.substr(position, static_cast<size_t>(field_width(slot)));
         position += value.size();
         store_value(record, slot, value);
         trim_trailing_blanks(field_text(record, slot));

@@ -344,10 +344,10 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         {"Design left with Esc", false, "d\x1b"},
         {"Memos", false, "m"},
         {"Utilities left with Esc", false, "u\x1b"},
-        {"Export SDF", false, "ues"},
-        {"Export Ascii", false, "uea"},
+        {"Export SDF left with Esc", false, "ues\x1b"},
+        {"Export Ascii without a name", false, "uea\r"},
         {"Export left with Esc", false, "ue\x1b"},
-        {"Import Delimited", false, "uid"},
+        {"Import Delimited without a name", false, "uid\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

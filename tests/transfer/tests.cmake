@@ -1,4 +1,5 @@
 # Tests of transfer/, relative to tests/.
 list(APPEND TESTS_transfer
+  transfer/export_test.cpp
   transfer/transfer_formats_test.cpp
 )

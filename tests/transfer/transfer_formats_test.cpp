@@ -10,47 +10,13 @@
 
 #include "core/label_format.h"
 #include "core/mailing_list.h"
+#include "transfer/transfer_records.h"
 
 namespace {
 
-struct Fields {
-    const char* last = "";
-    const char* first = "";
-    const char* company = "";
-    const char* address1 = "";
-    const char* address2 = "";
-    const char* city = "";
-    const char* state = "";
-    const char* zip = "";
-    const char* phone1 = "";
-    const char* ext = "";
-    const char* phone2 = "";
-    const char* notes = "";
-    const char* key = "";
-};
-
-std::vector<uint8_t> make_record(const Fields& f) {
-    std::vector<uint8_t> r(kRecordLength, 0);
-    field_set(r.data(), kLast, f.last);
-    field_set(r.data(), kFirst, f.first);
-    field_set(r.data(), kCompany, f.company);
-    field_set(r.data(), kAddress1, f.address1);
-    field_set(r.data(), kAddress2, f.address2);
-    field_set(r.data(), kCity, f.city);
-    field_set(r.data(), kState, f.state);
-    field_set(r.data(), kZip, f.zip);
-    field_set(r.data(), kPhone1, f.phone1);
-    field_set(r.data(), kExt, f.ext);
-    field_set(r.data(), kPhone2, f.phone2);
-    field_set(r.data(), kNotes, f.notes);
-    field_set(r.data(), kKey, f.key);
-    return r;
-}
-
-const Fields kAcme = {"Smith",          "John",           "Acme, Inc.",     "1 Main St",
-                      "Suite 2",        "Springfield",    "IL",             "62701-1234",
-                      "(217) 555-1212", "42",             "(217) 555-0000", "Says \"hi\"",
-                      "VIP"};
+const Fields kAcme = {"Smith",          "John",        "Acme, Inc.", "1 Main St",      "Suite 2",
+                      "Springfield",    "IL",          "62701-1234", "(217) 555-1212", "42",
+                      "(217) 555-0000", "Says \"hi\"", "VIP"};
 
 LabelFormat flags(std::initializer_list<int> selected) {
     LabelFormat format;
@@ -70,11 +36,10 @@ std::string pad(const std::string& text, size_t width) {
 }
 
 TEST(ExportLines, SdfLineHasEveryFieldInItsColumns) {
-    const std::string expected = pad("Acme, Inc.", 30) + pad("1 Main St", 25) +
-                                 pad("Suite 2", 25) + pad("Springfield", 20) + "IL" +
-                                 "62701-1234" + "(217) 555-1212" + pad("42", 4) +
-                                 "(217) 555-0000" + pad("Says \"hi\"", 40) + pad("VIP", 6) +
-                                 pad("Smith", 15) + pad("John", 10) + "\r\n";
+    const std::string expected = pad("Acme, Inc.", 30) + pad("1 Main St", 25) + pad("Suite 2", 25) +
+                                 pad("Springfield", 20) + "IL" + "62701-1234" + "(217) 555-1212" +
+                                 pad("42", 4) + "(217) 555-0000" + pad("Says \"hi\"", 40) +
+                                 pad("VIP", 6) + pad("Smith", 15) + pad("John", 10) + "\r\n";
     EXPECT_EQ(exported(kFormatSdf, kAcme, flags({kLabelCompany})), expected);
     EXPECT_EQ(expected.size(), static_cast<size_t>(kSdfLineLength + 2));
 }
@@ -99,17 +64,29 @@ struct SelectedCase {
 TEST(ExportLines, SelectedFieldRecordsByteForByte) {
     const SelectedCase cases[] = {
         {"mail-merge, nothing selected", {}, kFormatMailMerge, "\"Smith\",\"John\"\r\n"},
-        {"mail-merge, Name makes no difference", {kLabelName}, kFormatMailMerge,
+        {"mail-merge, Name makes no difference",
+         {kLabelName},
+         kFormatMailMerge,
          "\"Smith\",\"John\"\r\n"},
-        {"mail-merge, company and zip", {kLabelCompany, kLabelZip}, kFormatMailMerge,
+        {"mail-merge, company and zip",
+         {kLabelCompany, kLabelZip},
+         kFormatMailMerge,
          "\"Acme, Inc.\",\"62701-1234\",\"Smith\",\"John\"\r\n"},
-        {"mail-merge doubles inner quotes", {kLabelNotes}, kFormatMailMerge,
+        {"mail-merge doubles inner quotes",
+         {kLabelNotes},
+         kFormatMailMerge,
          "\"Says \"\"hi\"\"\",\"Smith\",\"John\"\r\n"},
-        {"delimited quotes a comma only where there is one", {kLabelCompany, kLabelAddress1},
-         kFormatDelimited, "\"Acme, Inc.\",1 Main St,Smith,John\r\n"},
-        {"delimited quotes and doubles a quote", {kLabelNotes}, kFormatDelimited,
+        {"delimited quotes a comma only where there is one",
+         {kLabelCompany, kLabelAddress1},
+         kFormatDelimited,
+         "\"Acme, Inc.\",1 Main St,Smith,John\r\n"},
+        {"delimited quotes and doubles a quote",
+         {kLabelNotes},
+         kFormatDelimited,
          "\"Says \"\"hi\"\"\",Smith,John\r\n"},
-        {"delimited phone and extension", {kLabelPhone1}, kFormatDelimited,
+        {"delimited phone and extension",
+         {kLabelPhone1},
+         kFormatDelimited,
          "(217) 555-1212,42,Smith,John\r\n"},
         {"every field in table order",
          {kLabelNotes, kLabelPhone2, kLabelZip, kLabelCityState, kLabelCityStZip, kLabelPhone1,
@@ -117,7 +94,9 @@ TEST(ExportLines, SelectedFieldRecordsByteForByte) {
          kFormatDelimited,
          "\"Acme, Inc.\",1 Main St,Suite 2,Springfield,IL,62701-1234,Springfield,IL,"
          "62701-1234,(217) 555-1212,42,(217) 555-0000,\"Says \"\"hi\"\"\",Smith,John\r\n"},
-        {"ascii city, state, zip", {kLabelCityStZip}, kFormatAscii,
+        {"ascii city, state, zip",
+         {kLabelCityStZip},
+         kFormatAscii,
          "Springfield\r\nIL\r\n62701-1234\r\nSmith\r\nJohn\r\n"},
     };
     for (const SelectedCase& c : cases)
@@ -134,24 +113,7 @@ std::string imported(int format, const std::string& line, const LabelFormat& lab
     std::vector<uint8_t> r(kRecordLength, 0);
     if (format == kFormatSdf) parse_sdf_line(line, r.data());
     else parse_selected_line(line, r.data(), selected_fields(label));
-    struct Named {
-        const char* name;
-        FieldSlot slot;
-    };
-    const Named named[] = {{"company", kCompany}, {"address1", kAddress1}, {"address2", kAddress2},
-                           {"city", kCity},       {"state", kState},       {"zip", kZip},
-                           {"phone1", kPhone1},   {"ext", kExt},           {"phone2", kPhone2},
-                           {"notes", kNotes},     {"key", kKey},           {"last", kLast},
-                           {"first", kFirst}};
-    std::string out;
-    for (const Named& n : named) {
-        // Every byte after the value's NUL is zero: the field is a clean key.
-        const std::string value = field_string(r.data(), n.slot);
-        for (size_t i = value.size(); i < static_cast<size_t>(n.slot.size); ++i)
-            EXPECT_EQ(r[static_cast<size_t>(n.slot.offset) + i], 0) << n.name << " in " << line;
-        if (!value.empty()) out += std::string(out.empty() ? "" : " ") + n.name + "=" + value;
-    }
-    return out;
+    return record_text(r.data());
 }
 
 struct ImportCase {
@@ -164,29 +126,46 @@ struct ImportCase {
 TEST(ImportLines, DelimitedAndMailMergeValues) {
     const std::string long_company(35, 'C');
     const ImportCase cases[] = {
-        {"four values, two fields selected", {kLabelCompany, kLabelAddress1}, "A,B,C,D",
+        {"four values, two fields selected",
+         {kLabelCompany, kLabelAddress1},
+         "A,B,C,D",
          "company=A address1=B last=C first=D"},
-        {"too many values are dropped", {kLabelCompany}, "A,B,C,D",
-         "company=A last=B first=C"},
-        {"an empty value keeps its place", {kLabelCompany, kLabelAddress1}, "A,,C,D",
+        {"too many values are dropped", {kLabelCompany}, "A,B,C,D", "company=A last=B first=C"},
+        {"an empty value keeps its place",
+         {kLabelCompany, kLabelAddress1},
+         "A,,C,D",
          "company=A last=C first=D"},
-        {"quoted commas stay in the value", {kLabelCompany}, "\"Acme, Inc.\",Smith,John",
+        {"quoted commas stay in the value",
+         {kLabelCompany},
+         "\"Acme, Inc.\",Smith,John",
          "company=Acme, Inc. last=Smith first=John"},
-        {"doubled quotes stand for one", {kLabelNotes}, "\"Says \"\"hi\"\"\",Smith,John",
+        {"doubled quotes stand for one",
+         {kLabelNotes},
+         "\"Says \"\"hi\"\"\",Smith,John",
          "notes=Says \"hi\" last=Smith first=John"},
-        {"mail-merge line", {kLabelZip}, "\"62701\",\"Smith\",\"John\"",
+        {"mail-merge line",
+         {kLabelZip},
+         "\"62701\",\"Smith\",\"John\"",
          "zip=62701 last=Smith first=John"},
-        {"empty quoted values keep their place", {kLabelCompany}, "\"\",\"Smith\",\"John\"",
+        {"empty quoted values keep their place",
+         {kLabelCompany},
+         "\"\",\"Smith\",\"John\"",
          "last=Smith first=John"},
-        {"a long value is cut to its field", {kLabelCompany},
+        {"a long value is cut to its field",
+         {kLabelCompany},
          "\"" + long_company + "\",Smith,John",
          "company=CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC last=Smith first=John"},
         {"a line of separators only", {kLabelCompany}, ",,,,,,", ""},
         {"an empty line", {kLabelCompany}, "", ""},
-        {"fewer values than fields", {kLabelCompany, kLabelAddress1}, "A,B", "company=A address1=B"},
+        {"fewer values than fields",
+         {kLabelCompany, kLabelAddress1},
+         "A,B",
+         "company=A address1=B"},
         {"blanks are kept", {}, " Smith , John", "last= Smith  first= John"},
         {"an unclosed quote runs to the line end", {}, "\"Smith,John", "last=Smith,John"},
-        {"text after a closing quote belongs to the value", {}, "\"Smi\"th,John",
+        {"text after a closing quote belongs to the value",
+         {},
+         "\"Smi\"th,John",
          "last=Smith first=John"},
         {"a bare quote inside an unquoted value", {}, "O\"Neil,Pat", "last=O\"Neil first=Pat"},
         {"the key is never filled", {}, "Smith,John,VIP", "last=Smith first=John"},
@@ -207,13 +186,19 @@ TEST(ImportLines, SdfColumns) {
 
     const ImportCase cases[] = {
         {"a short line leaves later fields empty", {}, "Acme  ", "company=Acme"},
-        {"an all-blank company is a null key", {}, std::string(30, ' ') + "1 Main",
+        {"an all-blank company is a null key",
+         {},
+         std::string(30, ' ') + "1 Main",
          "address1=1 Main"},
         {"leading blanks stay", {}, "  Acme", "company=  Acme"},
-        {"a key starting with byte 1 is stored empty", {},
-         std::string(184, ' ') + "\x01KEY  Smith", "last=Smith"},
-        {"a line longer than 215 characters ignores the rest", {},
-         std::string(205, ' ') + "John      EXTRA", "first=John"},
+        {"a key starting with byte 1 is stored empty",
+         {},
+         std::string(184, ' ') + "\x01KEY  Smith",
+         "last=Smith"},
+        {"a line longer than 215 characters ignores the rest",
+         {},
+         std::string(205, ' ') + "John      EXTRA",
+         "first=John"},
     };
     for (const ImportCase& c : cases)
         EXPECT_EQ(imported(kFormatSdf, c.line, LabelFormat{}), c.expected) << c.what;
@@ -239,9 +224,8 @@ TEST(ImportLines, WrittenLinesReadBack) {
         {"O\"Brien", "Jo,Ann", "\"Quoted\"", ",", "\"", "", "", "", "", "", "", "", ""},
         {"", "", "", "", "", "", "", "", "", "", "", notes.c_str(), ""},
     };
-    const LabelFormat all =
-        flags({kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip, kLabelPhone1,
-               kLabelPhone2, kLabelNotes});
+    const LabelFormat all = flags({kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip,
+                                   kLabelPhone1, kLabelPhone2, kLabelNotes});
     for (const int format : {kFormatMailMerge, kFormatDelimited}) {
         for (const Fields& f : tricky) {
             std::vector<uint8_t> original = make_record(f);

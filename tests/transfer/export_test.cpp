@@ -1,0 +1,266 @@
+// Export through its menus: each format written from a small list byte for byte, the record
+// order of the active index, the name prompt and its refusals, the overwrite question, an empty
+// list, the SDF export of one key value, and a target whose writes fail.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/host_files.h"
+#include "platform/machine.h"
+#include "store/list_builder.h"
+#include "support/program_fixture.h"
+#include "transfer/export_file.h"
+#include "transfer/transfer_records.h"
+
+namespace {
+
+std::string pad(const std::string& text, size_t width) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+// In Last Name order: Adams, Baker, Clark; added out of order.
+const Fields kBaker = {"Baker", "Bo", "", "", "", "", "", "", "", "", "", "Says \"hi\"", "B2"};
+const Fields kAdams = {"Adams", "Al",    "Acme, Inc.",     "1 Main St", "", "Springfield",
+                       "IL",    "62701", "(217) 555-1212", "42",        "", "",
+                       "A1"};
+const Fields kClark = {"Clark", "Cy", "Zeta", "", "", "", "", "10001", "", "", "", "", "A1"};
+
+class Export : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        start_program();
+        make_list("CLIENTS", "Customers", {});
+        add_records("CLIENTS", {make_record(kBaker), make_record(kAdams), make_record(kClark)});
+        load_list("CLIENTS", 3);
+        redraw_main_screen();
+        LabelFormat& format = label_format();
+        for (int& f : format.field_flags) f = 0;
+        format.field_flags[kLabelCompany] = 1;
+        format.field_flags[kLabelPhone1] = 1;
+    }
+    void TearDown() override {
+        machine::host_file_calls_reset();
+        ProgramFixture::TearDown();
+    }
+    // Runs the EXPORT menu on the keys; true when it returned.
+    bool export_with(const std::string& keys) {
+        host.type(keys);
+        return run([] { export_menu(); });
+    }
+    std::string error_shown() const { return text_at(11, 15, 50); }
+    // A fresh program with the list loaded again, the fields as the fixture set them.
+    void restart() {
+        const LabelFormat kept = label_format();
+        reset_program_state();
+        host = ScriptedHost{};
+        machine::machine_reset(adapter_, &host);
+        start_program();
+        load_list("CLIENTS", 3);
+        label_format() = kept;
+    }
+    // The names in the program's directory, sorted, blank-separated.
+    std::string host_directory() const;
+};
+
+std::string Export::host_directory() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.c_str())) {
+        while (const dirent* e = readdir(d))
+            // The store's journal files are the host's, not DOS names.
+            if (e->d_name[0] != '.' && !std::strchr(e->d_name, '-')) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+    return out;
+}
+
+struct FormatCase {
+    const char* keys;
+    const char* file;
+    std::string bytes;
+};
+
+TEST_F(Export, EveryFormatByteForByteInIndexOrder) {
+    const std::string sdf_adams = pad("Acme, Inc.", 30) + pad("1 Main St", 25) + pad("", 25) +
+                                  pad("Springfield", 20) + "IL" + pad("62701", 10) +
+                                  "(217) 555-1212" + pad("42", 4) + pad("", 14) + pad("", 40) +
+                                  pad("A1", 6) + pad("Adams", 15) + pad("Al", 10) + "\r\n";
+    const std::string sdf_baker = pad("", 184) + pad("B2", 6) + pad("Baker", 15) + pad("Bo", 10);
+    const std::string sdf_clark = pad("Zeta", 30) + pad("", 70) + "  " + pad("10001", 10) +
+                                  pad("", 72) + pad("A1", 6) + pad("Clark", 15) + pad("Cy", 10);
+    const FormatCase cases[] = {
+        {"seOUT\r", "OUT.SDF",
+         sdf_adams + sdf_baker.substr(0, 144) + pad("Says \"hi\"", 40) + sdf_baker.substr(184) +
+             "\r\n" + sdf_clark + "\r\n"},
+        {"mOUT\r", "OUT.MLR",
+         "\"Acme, Inc.\",\"(217) 555-1212\",\"42\",\"Adams\",\"Al\"\r\n"
+         "\"\",\"\",\"\",\"Baker\",\"Bo\"\r\n"
+         "\"Zeta\",\"\",\"\",\"Clark\",\"Cy\"\r\n"},
+        {"dOUT\r", "OUT.DEL",
+         "\"Acme, Inc.\",(217) 555-1212,42,Adams,Al\r\n"
+         ",,,Baker,Bo\r\n"
+         "Zeta,,,Clark,Cy\r\n"},
+        {"aOUT\r", "OUT.ASC",
+         "Acme, Inc.\r\n(217) 555-1212\r\n42\r\nAdams\r\nAl\r\n"
+         "\r\n\r\n\r\nBaker\r\nBo\r\n"
+         "Zeta\r\n\r\n\r\nClark\r\nCy\r\n"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        load_list("CLIENTS", 3);
+        ASSERT_TRUE(export_with(c.keys));
+        EXPECT_EQ(read_file(c.file), c.bytes);
+        // The last record exported is the current one.
+        EXPECT_EQ(field_string(app().working_record, kLast), "Clark");
+        restart();
+    }
+}
+
+TEST_F(Export, ActiveIndexOrdersAndSelectsTheRecords) {
+    struct Case {
+        int index;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {kIndexKey, "Adams,Al\r\nClark,Cy\r\nBaker,Bo\r\n"},
+        {kIndexCompany, "Adams,Al\r\nClark,Cy\r\n"},  // Baker has no company
+        {kIndexZipCode, "Clark,Cy\r\nAdams,Al\r\n"},
+    };
+    for (int& f : label_format().field_flags) f = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        app().active_index = c.index;
+        ASSERT_TRUE(export_with(std::string("dK") + std::to_string(c.index) + "\r"));
+        EXPECT_EQ(read_file("K" + std::to_string(c.index) + ".DEL"), c.lines);
+    }
+}
+
+TEST_F(Export, OverwriteQuestion) {
+    write_file("OUT.DEL", "old");
+    ASSERT_TRUE(export_with("dOUT\rn\r"));
+    EXPECT_EQ(read_file("OUT.DEL"), "old");
+    ASSERT_TRUE(export_with("dOUT\r\r"));
+    EXPECT_EQ(read_file("OUT.DEL"), "old");
+    ASSERT_TRUE(export_with("dout\ry\r"));
+    EXPECT_EQ(read_file("OUT.DEL").substr(0, 13), "\"Acme, Inc.\",");
+}
+
+TEST_F(Export, NamesThatAreNotPlainDosNamesAreRefused) {
+    for (const char* name : {"A*", "A?", "..", "A.B", "A/B", "A B", "C:X", "\\X"}) {
+        SCOPED_TRACE(name);
+        restart();
+        host.type(std::string("d") + name + "\r");
+        EXPECT_FALSE(run([] { export_menu(); }));  // dry at the error box
+        EXPECT_NE(error_shown().find("INVALID FILE NAME"), std::string::npos) << error_shown();
+    }
+    restart();
+    ASSERT_TRUE(export_with("dA*\r "));
+    EXPECT_EQ(host_directory(), "CLIENTS.PRX PRX.CFG");
+}
+
+TEST_F(Export, EmptyNameDoesNothingAndEscapeLeavesEveryMenu) {
+    ASSERT_TRUE(export_with("d\r"));
+    ASSERT_TRUE(export_with("\x1b"));
+    ASSERT_TRUE(export_with("s\x1b"));
+    ASSERT_TRUE(export_with("sk\r"));  // no key value: an empty file
+    EXPECT_EQ(read_file(".SDF"), "");
+    EXPECT_EQ(host_directory(), "CLIENTS.PRX PRX.CFG");
+}
+
+TEST_F(Export, EmptyListShowsNoDataAndLeavesAnEmptyFile) {
+    make_list("EMPTY", "Nobody", {});
+    load_list("EMPTY", 0);
+    host.type("dOUT\r");
+    EXPECT_FALSE(run([] { export_menu(); }));
+    EXPECT_NE(error_shown().find("No data in mailing list file to output"), std::string::npos);
+    restart();
+    load_list("EMPTY", 0);
+    ASSERT_TRUE(export_with("dOUT\ry\r "));
+    EXPECT_EQ(read_file("OUT.DEL"), "");
+}
+
+TEST_F(Export, SdfOfOneKeyValue) {
+    struct Case {
+        const char* keys;
+        std::vector<std::string> lasts;
+    };
+    const Case cases[] = {
+        {"skA1\r", {"Adams", "Clark"}},
+        {"skB2\r", {"Baker"}},
+        {"skZZ\r", {}},
+        {"scZeta\r", {"Clark"}},
+        {"sc\r", {}},
+        {"sz62701\r", {"Adams"}},
+        {"sz9\r", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        restart();
+        std::remove(path_of("OUT.SDF").c_str());
+        ASSERT_TRUE(export_with(std::string(c.keys, 2) + "OUT\r" + (c.keys + 2)));
+        const std::string bytes = read_file("OUT.SDF");
+        ASSERT_EQ(bytes.size() % 217, 0u);
+        std::vector<std::string> lasts;
+        for (size_t at = 0; at < bytes.size(); at += 217) {
+            std::string last = bytes.substr(at + 190, 15);
+            last.erase(last.find_last_not_of(' ') + 1);
+            lasts.push_back(last);
+        }
+        EXPECT_EQ(lasts, c.lasts);
+        // Back under the active index, on the last record read.
+        EXPECT_EQ(app().active_index, kIndexLastName);
+    }
+}
+
+// A write the file system refuses shows its status and ends the export: the records after it
+// are not read, and the export does not end as a complete one.
+TEST_F(Export, FailingWritesShowTheirStatus) {
+    std::vector<std::vector<uint8_t>> many;
+    for (int i = 0; i < 600; ++i) many.push_back(make_record({"Zz", "Many"}));
+    add_records("CLIENTS", many);
+    struct Case {
+        int error;
+        const char* shown;
+    };
+    static int failing_error;
+    static int writes;
+    for (const Case& c : {Case{ENOSPC, "DISK FULL"}, Case{EIO, "I/O ERROR"}}) {
+        SCOPED_TRACE(c.shown);
+        restart();
+        std::remove(path_of("OUT.SDF").c_str());
+        failing_error = c.error;
+        writes = 0;
+        // The first write goes through, every later one fails.
+        machine::host_file_calls().write = [](int fd, const void* data, size_t n) -> ssize_t {
+            if (writes++ == 0) return ::write(fd, data, n);
+            errno = failing_error;
+            return -1;
+        };
+        host.type("seOUT\r");
+        EXPECT_FALSE(run([] { export_menu(); }));
+        EXPECT_NE(error_shown().find(c.shown), std::string::npos) << error_shown();
+        machine::host_file_calls_reset();
+        const size_t size = read_file("OUT.SDF").size();
+        EXPECT_GT(size, 0u);
+        EXPECT_LT(size, 603u * 217u);
+        // Reading stopped at the failure, far before the last record.
+        EXPECT_EQ(writes, 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Contact records with every field, for the export and import tests: a record builder, a list
+// file filled with such records, and a record read back as "name=value" text for assertions.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/mailing_list.h"
+#include "platform/record_manager.h"
+
+struct Fields {
+    const char* last = "";
+    const char* first = "";
+    const char* company = "";
+    const char* address1 = "";
+    const char* address2 = "";
+    const char* city = "";
+    const char* state = "";
+    const char* zip = "";
+    const char* phone1 = "";
+    const char* ext = "";
+    const char* phone2 = "";
+    const char* notes = "";
+    const char* key = "";
+};
+
+inline std::vector<uint8_t> make_record(const Fields& f) {
+    std::vector<uint8_t> r(kRecordLength, 0);
+    field_set(r.data(), kLast, f.last);
+    field_set(r.data(), kFirst, f.first);
+    field_set(r.data(), kCompany, f.company);
+    field_set(r.data(), kAddress1, f.address1);
+    field_set(r.data(), kAddress2, f.address2);
+    field_set(r.data(), kCity, f.city);
+    field_set(r.data(), kState, f.state);
+    field_set(r.data(), kZip, f.zip);
+    field_set(r.data(), kPhone1, f.phone1);
+    field_set(r.data(), kExt, f.ext);
+    field_set(r.data(), kPhone2, f.phone2);
+    field_set(r.data(), kNotes, f.notes);
+    field_set(r.data(), kKey, f.key);
+    return r;
+}
+
+// The fields of a record that are not empty, as "name=value" in record order; a field whose
+// bytes after its NUL are not all zero fails the test (it would not be a clean key).
+inline std::string record_text(const uint8_t* r) {
+    struct Named {
+        const char* name;
+        FieldSlot slot;
+    };
+    const Named named[] = {{"company", kCompany}, {"address1", kAddress1}, {"address2", kAddress2},
+                           {"city", kCity},       {"state", kState},       {"zip", kZip},
+                           {"phone1", kPhone1},   {"ext", kExt},           {"phone2", kPhone2},
+                           {"notes", kNotes},     {"key", kKey},           {"last", kLast},
+                           {"first", kFirst}};
+    std::string out;
+    for (const Named& n : named) {
+        const std::string value = field_string(r, n.slot);
+        for (size_t i = value.size(); i < static_cast<size_t>(n.slot.size); ++i)
+            EXPECT_EQ(r[static_cast<size_t>(n.slot.offset) + i], 0) << n.name << "=" << value;
+        if (!value.empty()) out += std::string(out.empty() ? "" : " ") + n.name + "=" + value;
+    }
+    return out;
+}
+
+// Adds the records to NAME.PRX (made with its header by make_list) in the order given.
+inline void add_records(const char* name, const std::vector<std::vector<uint8_t>>& records) {
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    std::memcpy(key, manager_name, sizeof manager_name);
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 0), 0);
+    for (const auto& record : records) {
+        std::vector<uint8_t> r = record;
+        length = kRecordLength;
+        ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0);
+    }
+    record_call(kOpClose, block, nullptr, length, key, 0);
+}
