@@ -1,5 +1,6 @@
 # Tests of transfer/, relative to tests/.
 list(APPEND TESTS_transfer
   transfer/export_test.cpp
+  transfer/import_test.cpp
   transfer/transfer_formats_test.cpp
 )

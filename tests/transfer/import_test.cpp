@@ -1,0 +1,271 @@
+// Import through its menu: a table of files (their values, line ends, end marks and character
+// sets) read into a new list, the round trip from every importable export format, the name
+// refusals and a missing file, a read-only list left with Escape, and a commit that fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/machine.h"
+#include "platform/record_manager.h"
+#include "platform/sqlite_store.h"
+#include "store/list_builder.h"
+#include "support/program_fixture.h"
+#include "transfer/export_file.h"
+#include "transfer/import_file.h"
+#include "transfer/transfer_records.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class Import : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        fresh_list("CLIENTS");
+    }
+    void TearDown() override {
+        keyed::keyed_store_fail_writes(-1, true);
+        ProgramFixture::TearDown();
+    }
+    // A fresh program with the new empty list NAME loaded and Company alone selected.
+    void fresh_list(const char* name) {
+        reset_program_state();
+        host = ScriptedHost{};
+        machine::machine_reset(adapter_, &host);
+        start_program();
+        make_list(name, "Imported", {});
+        load_list(name, 0);
+        redraw_main_screen();
+        select({kLabelCompany});
+    }
+    static void select(std::initializer_list<int> fields) {
+        for (int& f : label_format().field_flags) f = 0;
+        for (int f : fields) label_format().field_flags[f] = 1;
+    }
+    bool import_with(const std::string& keys) {
+        host.type(keys);
+        return run([] { import_menu(); });
+    }
+    // The contacts of the loaded list as record_text, sorted.
+    Texts contacts() const {
+        Texts out;
+        for (const auto& r : list_records(app().current_file_name, kIndexLastName))
+            if (!is_header_record(r.data())) out.push_back(record_text(r.data()));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string error_shown() const { return text_at(11, 15, 50); }
+    std::string records_shown() const { return text_at(2, 50, 5); }
+};
+
+struct FileCase {
+    const char* what;
+    int format;  // key in the IMPORT menu
+    std::string bytes;
+    Texts expected;  // sorted
+};
+
+TEST_F(Import, FilesOfEveryShape) {
+    const std::string c290(290, 'C');
+    const std::string sdf_300 = std::string(30, 'S') + std::string(160, ' ') + "Smith" +
+                                std::string(10, ' ') + "John      " + std::string(86, 'x');
+    const FileCase cases[] = {
+        {"empty values keep their place", 'd', "A,,C\r\n", {"company=A first=C"}},
+        {"quoted commas",
+         'd',
+         "\"Acme, Inc.\",Smith,John\r\n",
+         {"company=Acme, Inc. last=Smith first=John"}},
+        {"doubled quotes",
+         'm',
+         "\"Say \"\"hi\"\"\",\"Smith\",\"John\"\r\n",
+         {"company=Say \"hi\" last=Smith first=John"}},
+        {"a 300-character line is one record",
+         'd',
+         c290 + ",Smith,John\r\n",
+         {"company=" + c290.substr(0, 30) + " last=Smith first=John"}},
+        {"a 300-character SDF line",
+         's',
+         sdf_300 + "\r\n",
+         {"company=" + std::string(30, 'S') + " last=Smith first=John"}},
+        {"a last line without its end",
+         'd',
+         "A,B,C\r\nD,E,F",
+         {"company=A last=B first=C", "company=D last=E first=F"}},
+        {"LF line ends",
+         'd',
+         "A,B,C\nD,E,F\n",
+         {"company=A last=B first=C", "company=D last=E first=F"}},
+        {"1Ah ends the data",
+         'd',
+         "A,B,C\r\n\x1A"
+         "D,E,F\r\n",
+         {"company=A last=B first=C"}},
+        {"a byte-order mark is skipped",
+         'd',
+         "\xEF\xBB\xBF"
+         "A,B,C\r\n",
+         {"company=A last=B first=C"}},
+        {"UTF-8 accents become code page 437",
+         'd',
+         "M\xC3\xBCller,Jos\xC3\xA9,\xC3\x85sa\r\n",
+         {"company=M\x81ller last=Jos\x82 first=\x8Fsa"}},
+        {"code page 437 letters and boxes stay",
+         'd',
+         "M\x81ller \xC9\xCD\xBB,Jos\x82,\xB3\r\n",
+         {"company=M\x81ller \xC9\xCD\xBB last=Jos\x82 first=\xB3"}},
+        {"a blank line adds an empty record",
+         'd',
+         "A,B,C\r\n\r\nD,E,F\r\n",
+         {"", "company=A last=B first=C", "company=D last=E first=F"}},
+        {"too many values are dropped", 'd', "A,B,C,D,E\r\n", {"company=A last=B first=C"}},
+        {"a line of separators only", 'd', ",,,,,\r\n", {""}},
+        {"an empty file adds nothing", 'd', "", {}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_list("CLIENTS");
+        std::remove(path_of("IN.DEL").c_str());
+        const char* extension = c.format == 's' ? ".SDF" : c.format == 'm' ? ".MLR" : ".DEL";
+        write_file(std::string("IN") + extension, c.bytes);
+        ASSERT_TRUE(import_with(std::string(1, static_cast<char>(c.format)) + "in\r"));
+        EXPECT_EQ(contacts(), c.expected);
+        EXPECT_EQ(app().record_count, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(std::stoi(records_shown()), app().record_count);
+    }
+}
+
+TEST_F(Import, CharactersWithoutAPcFormAreCounted) {
+    write_file("IN.DEL", "\xE6\x97\xA5\xE6\x9C\xAC,\xE2\x82\xAC,Jo\r\n");  // two CJK, the euro
+    host.type("din\r");
+    EXPECT_FALSE(run([] { import_menu(); }));  // dry at the closing notice
+    EXPECT_NE(error_shown().find("3 characters"), std::string::npos) << error_shown();
+    EXPECT_EQ(contacts(), (Texts{"company=?? last=? first=Jo"}));
+}
+
+// Export, then import into a new list: the same records, for values with commas, quotes,
+// blanks, empty fields and notes of the full 40 characters.
+TEST_F(Import, RoundTripThroughEveryImportableFormat) {
+    const std::string notes(40, 'n');
+    const std::vector<Fields> records = {
+        {"Adams", "Al", "Acme, Inc.", "1 \"Main\" St", "", "Springfield", "IL", "62701",
+         "(217) 555-1212", "42", "", notes.c_str(), "A1"},
+        {"O'Hara", "Bo", "\"Quoted\"", ",", "", "", "", "", "", "", "(555) 555-5555", "a, \"b\", c",
+         ""},
+        {"Clark", "", "", "", "Suite 9", " lead", "NY", "", "", "", "", "", "KEY"},
+    };
+    std::vector<std::vector<uint8_t>> rows;
+    for (const Fields& f : records) rows.push_back(make_record(f));
+    for (const char format : {'s', 'm', 'd'}) {
+        SCOPED_TRACE(format);
+        const std::string source = std::string("SOURCE") + format;
+        const std::string target = std::string("TARGET") + format;
+        fresh_list(source.c_str());
+        add_records(source.c_str(), rows);
+        load_list(source.c_str(), 3);
+        select({kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip, kLabelPhone1,
+                kLabelPhone2, kLabelNotes});
+        const LabelFormat kept = label_format();
+        host.type(std::string(format == 's' ? "se" : std::string(1, format)) + "OUT\r");
+        ASSERT_TRUE(run([] { export_menu(); }));
+        const Texts exported = contacts();
+
+        fresh_list(target.c_str());
+        label_format() = kept;
+        ASSERT_TRUE(import_with(std::string(1, format) + "OUT\r"));
+        Texts expected = exported;
+        if (format != 's') {  // the key is carried by SDF alone
+            for (std::string& t : expected) {
+                const size_t at = t.find(" key=");
+                if (at != std::string::npos) t.erase(at, t.find(' ', at + 1) - at);
+            }
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(contacts(), expected);
+        EXPECT_EQ(app().record_count, 3);
+    }
+}
+
+TEST_F(Import, NamesAndMissingFiles) {
+    host.type("dA*\r");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("INVALID FILE NAME"), std::string::npos) << error_shown();
+    fresh_list("CLIENTS");
+    host.type("dNONE\r");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("Couldn't open import file"), std::string::npos);
+    fresh_list("CLIENTS");
+    ASSERT_TRUE(import_with("d\r"));
+    ASSERT_TRUE(import_with("\x1b"));
+    EXPECT_EQ(contacts(), Texts{});
+}
+
+// A list opened read-only refuses every insert: the box shows why, Escape ends the import, any
+// other key goes on with the next line. The list and the count stay as they were.
+TEST_F(Import, ReadOnlyListAndEscape) {
+    write_file("IN.DEL", "A,B,C\r\nD,E,F\r\nG,H,I\r\n");
+    auto open_read_only = [this] {
+        fresh_list("CLIENTS");
+        AppState& a = app();
+        uint16_t length = kRecordLength;
+        record_call(kOpClose, a.list_position_block, nullptr, length, a.key_buffer, 0);
+        char manager_name[kManagerNameSize];
+        list_manager_name("CLIENTS", manager_name);
+        std::memcpy(a.key_buffer, manager_name, sizeof manager_name);
+        ASSERT_EQ(record_call(kOpOpen, a.list_position_block, nullptr, length, a.key_buffer, -2),
+                  0);
+    };
+    open_read_only();
+    host.type("din\r");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("ACCESS DENIED"), std::string::npos) << error_shown();
+
+    open_read_only();
+    const int waits = host.waits_for_key();
+    ASSERT_TRUE(import_with("din\r\x1b"));
+    EXPECT_EQ(host.waits_for_key() - waits, 5);  // menu, name, one box
+    EXPECT_EQ(app().record_count, 0);
+
+    open_read_only();
+    ASSERT_TRUE(import_with("din\r   "));  // a box for every line
+    EXPECT_EQ(app().record_count, 0);
+    EXPECT_EQ(contacts(), Texts{});
+}
+
+// Esc at a box ends the import; the records added before it stay.
+TEST_F(Import, EscapeKeepsTheRecordsAddedSoFar) {
+    write_file("IN.DEL", std::string("A,B,C\r\nD\0E,F\r\nG,H,I\r\n", 21));
+    ASSERT_TRUE(import_with("din\r\x1b"));
+    EXPECT_EQ(contacts(), (Texts{"company=A last=B first=C"}));
+    EXPECT_EQ(app().record_count, 1);
+    EXPECT_EQ(std::stoi(records_shown()), 1);
+}
+
+// A commit the disk refuses: its status, then how many lines were not stored; the count holds
+// only what was stored.
+TEST_F(Import, FailedCommitSaysHowManyLinesWereLost) {
+    write_file("IN.DEL", "A,B,C\r\nD,E,F\r\n");
+    keyed::keyed_store_fail_writes(0, true);
+    host.type("din\r");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("DISK FULL"), std::string::npos) << error_shown();
+    keyed::keyed_store_fail_writes(-1, true);
+    fresh_list("CLIENTS");
+    keyed::keyed_store_fail_writes(0, true);
+    host.type("din\r ");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("2 lines were not stored"), std::string::npos) << error_shown();
+    EXPECT_EQ(app().record_count, 0);
+    keyed::keyed_store_fail_writes(-1, true);
+    EXPECT_EQ(contacts(), Texts{});
+}
+
+}  // namespace
