@@ -1,58 +1,20 @@
-// UTF-8 validation and conversion to and from code page 437.
+// UTF-8 validation and conversion to and from code page 437, on the platform's UTF-8 codec.
 #include "transfer/utf8_text.h"
 
-#include <array>
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr char kNoForm = '?';
 
-// The UTF-8 form of every code page 437 byte from 80h, built once.
-struct Cp437Utf8 {
-    std::array<std::array<char, 4>, 128> bytes{};
-    std::array<uint8_t, 128> length{};
-    Cp437Utf8() {
-        for (int code = 0x80; code < 0x100; ++code) {
-            const char32_t c = machine::cp437_to_unicode(static_cast<uint8_t>(code));
-            auto& b = bytes[static_cast<size_t>(code - 0x80)];
-            uint8_t n = 0;
-            if (c < 0x800) {
-                b[n++] = static_cast<char>(0xC0 | (c >> 6));
-            } else {
-                b[n++] = static_cast<char>(0xE0 | (c >> 12));
-                b[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            }
-            b[n++] = static_cast<char>(0x80 | (c & 0x3F));
-            length[static_cast<size_t>(code - 0x80)] = n;
-        }
-    }
-};
-
-const Cp437Utf8& cp437_utf8() {
-    static const Cp437Utf8 table;
-    return table;
-}
-
-// The length of the sequence a lead byte starts (0 for a byte that cannot start one) and the
-// range its second byte must fall in.
-int sequence_length(unsigned char lead, unsigned char& low, unsigned char& high) {
-    low = 0x80;
-    high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above 10FFFFh
-        return 4;
-    }
-    return 0;
+// The range a lead byte allows its second byte: no overlong forms, no surrogates, nothing
+// above 10FFFFh.
+void second_byte_range(unsigned char lead, unsigned char& low, unsigned char& high) {
+    low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
 }
 
 }  // namespace
@@ -73,63 +35,50 @@ void Utf8Check::feed(std::string_view bytes) {
         }
         if (c < 0x80) continue;
         non_ascii_ = true;
-        const int length = sequence_length(c, low_, high_);
+        const size_t length = machine::utf8_length(c);
         if (length == 0) {
             valid_ = false;
             return;
         }
-        pending_ = length - 1;
+        second_byte_range(c, low_, high_);
+        pending_ = static_cast<int>(length) - 1;
     }
 }
 
 size_t utf8_to_cp437(std::string_view text, std::string& out) {
+    const auto* b = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
     size_t unconverted = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+    for (size_t i = 0; i < n;) {
+        if (b[i] < 0x80) {
+            out.push_back(static_cast<char>(b[i++]));
+            continue;
+        }
+        const size_t length = machine::utf8_length(b[i]);
+        char32_t c = 0;
+        bool incomplete = false;
+        ++unconverted;
+        if (length == 0 || !machine::utf8_decode(b + i, n - i, length, c, incomplete)) {
+            out.push_back(kNoForm);  // not a whole sequence: one byte without a form
             ++i;
             continue;
         }
-        unsigned char low = 0, high = 0;
-        const int length = sequence_length(c, low, high);
-        char32_t code = length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-        int k = 1;
-        for (; k < length && i + static_cast<size_t>(k) < text.size(); ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if (next < low || next > high) break;
-            code = (code << 6) | (next & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        if (length == 0 || k < length) {  // not a whole sequence: one byte without a form
+        i += length;
+        const int code = machine::cp437_from_unicode(c);
+        if (code < 0) {
             out.push_back(kNoForm);
-            ++unconverted;
-            ++i;
-            continue;
-        }
-        const int cp437 = code < 0x80 ? -1 : machine::cp437_from_unicode(code);
-        if (cp437 < 0) {
-            out.push_back(kNoForm);
-            ++unconverted;
         } else {
-            out.push_back(static_cast<char>(cp437));
+            out.push_back(static_cast<char>(code));
+            --unconverted;
         }
-        i += static_cast<size_t>(length);
     }
     return unconverted;
 }
 
 void cp437_to_utf8(std::string_view text, std::string& out) {
-    const Cp437Utf8& table = cp437_utf8();
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-        } else {
-            const size_t k = c - 0x80u;
-            out.append(table.bytes[k].data(), table.length[k]);
-        }
+        if (c < 0x80) out.push_back(ch);
+        else machine::utf8_append(out, machine::cp437_to_unicode(c));
     }
 }

@@ -3,4 +3,5 @@ list(APPEND TESTS_transfer
   transfer/export_test.cpp
   transfer/import_test.cpp
   transfer/transfer_formats_test.cpp
+  transfer/utf8_text_test.cpp
 )
