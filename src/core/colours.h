@@ -13,5 +13,15 @@ struct ColourScheme {
     int memo_background = 1;
 };
 
+// Whether two schemes give every one of the nine colours the same number.
+inline bool operator==(const ColourScheme& a, const ColourScheme& b) {
+    return a.screen_foreground == b.screen_foreground &&
+           a.screen_background == b.screen_background && a.menu_foreground == b.menu_foreground &&
+           a.menu_background == b.menu_background && a.setting_prompts == b.setting_prompts &&
+           a.settings == b.settings && a.field_names == b.field_names &&
+           a.box_borders == b.box_borders && a.memo_background == b.memo_background;
+}
+inline bool operator!=(const ColourScheme& a, const ColourScheme& b) { return !(a == b); }
+
 ColourScheme& colours();
 void colours_reset();

@@ -175,7 +175,9 @@ int colour_screen() {
             case key::kDown: item = (item + 1) % kColourItemCount; break;
             case key::kShiftTab:  // Up comes as Shift+Tab
             case key::kUp:
-            case key::kHome: item = (item + kColourItemCount - 1) % kColourItemCount; break;
+            case key::kHome:  // the number input keeps Home for itself (to its first cell)
+                item = (item + kColourItemCount - 1) % kColourItemCount;
+                break;
             case key::kCtrlEnter: cursor_off(); return 1;
             case key::kEscape:
                 // Back to the file's colours; a file that cannot be read whole gives back the

@@ -115,14 +115,7 @@ struct ShownSettings {
         return ShownSettings{::colours(), f.labels_across, f.lines_per_label, f.width_code};
     }
     bool operator==(const ShownSettings& o) const {
-        const ColourScheme& a = scheme;
-        const ColourScheme& b = o.scheme;
-        return a.screen_foreground == b.screen_foreground &&
-               a.screen_background == b.screen_background &&
-               a.menu_foreground == b.menu_foreground && a.menu_background == b.menu_background &&
-               a.setting_prompts == b.setting_prompts && a.settings == b.settings &&
-               a.field_names == b.field_names && a.box_borders == b.box_borders &&
-               a.memo_background == b.memo_background && labels_across == o.labels_across &&
+        return scheme == o.scheme && labels_across == o.labels_across &&
                lines_per_label == o.lines_per_label && width_code == o.width_code;
     }
 };

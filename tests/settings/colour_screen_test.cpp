@@ -63,14 +63,6 @@ ColourScheme with(ColourScheme s, int ColourScheme::*colour, int value) {
     return s;
 }
 
-bool same(const ColourScheme& a, const ColourScheme& b) {
-    return a.screen_foreground == b.screen_foreground &&
-           a.screen_background == b.screen_background && a.menu_foreground == b.menu_foreground &&
-           a.menu_background == b.menu_background && a.setting_prompts == b.setting_prompts &&
-           a.settings == b.settings && a.field_names == b.field_names &&
-           a.box_borders == b.box_borders && a.memo_background == b.memo_background;
-}
-
 class ColourScreen : public ProgramFixture {
 protected:
     void SetUp() override {
@@ -296,7 +288,7 @@ TEST_F(ColourScreen, TypedNumbersAreBroughtIntoRangeAndShownAtOnce) {
         host.type(c.typed).enter();
         EXPECT_FALSE(run_screen());
         EXPECT_EQ(colours().*c.colour, c.expect);
-        EXPECT_TRUE(same(colours(), with(ColourScheme{}, c.colour, c.expect)));
+        EXPECT_TRUE(colours() == with(ColourScheme{}, c.colour, c.expect));
         EXPECT_EQ(
             text_at(rows[c.item], columns[c.item], static_cast<int>(std::string(c.shown).size())),
             c.shown);
@@ -337,7 +329,7 @@ TEST_F(ColourScreen, EscapeRestoresEverySettingOfTheFile) {
     host.enter().type("4").enter().type("3");
     host.escape();
     ASSERT_TRUE(run_screen());
-    EXPECT_TRUE(same(colours(), saved));
+    EXPECT_TRUE(colours() == saved);
     EXPECT_EQ(label_format().labels_across, 2);
     EXPECT_EQ(field_string(default_record(), kCompany), "Saved Company");
     EXPECT_TRUE(cursor_hidden());
@@ -356,7 +348,7 @@ TEST_F(ColourScreen, EscapeWithoutAReadableFileKeepsNoChange) {
         host.enter().type("4");
         host.escape();
         ASSERT_TRUE(run_screen());
-        EXPECT_TRUE(same(colours(), distinct_scheme()));
+        EXPECT_TRUE(colours() == distinct_scheme());
         EXPECT_EQ(field_string(default_record(), kCompany), "In memory");
     }
 }
@@ -379,7 +371,7 @@ TEST_F(ColourScreen, PgDnSavesAndPgUpGetsTheSavedColoursBack) {
 
     colours() = ColourScheme{};
     ASSERT_TRUE(run([] { config_read(); }));
-    EXPECT_TRUE(same(colours(), with(ColourScheme{}, &ColourScheme::screen_background, 4)));
+    EXPECT_TRUE(colours() == with(ColourScheme{}, &ColourScheme::screen_background, 4));
 }
 
 TEST_F(ColourScreen, PgDnThatCannotReplaceTheFileShowsMessage56) {
@@ -462,7 +454,7 @@ TEST_F(ColourScreen, F1ShowsUtilitiesAndEditingGoesOn) {
 TEST_F(ColourScreen, NoMemoryToEditANumberLeavesTheScreen) {
     heap_fail_after(1);
     EXPECT_TRUE(run_screen());
-    EXPECT_TRUE(same(colours(), ColourScheme{}));
+    EXPECT_TRUE(colours() == ColourScheme{});
 }
 
 }  // namespace
