@@ -34,6 +34,9 @@ void program_state_reset() {
     video_state_reset();
     field_commands() = FieldCommands{};
     menu_hooks() = MenuHooks{};
+    // The start-up state: no window, no heap block, no list loaded, no memo editor.
     assert(window_top() == nullptr);
-    assert(app().raw_mode == 1 && app().record_count == 0);
+    assert(heap_blocks_in_use() == 0);
+    assert(app().raw_mode == 1 && app().record_count == 0 && app().memo_mode == 0);
+    assert(app().current_file_name[0] == '\0');
 }

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,13 @@ struct ResetOnExit {
 class SqliteFile;
 std::vector<SqliteFile*> g_open_files;  // for keyed_store_idle() and the create guard
 
+// Checks invariant 5 of a file when the call that made it ends (in debug and sanitizer builds).
+template <typename File>
+struct LiveStatementCheck {
+    const File& file;
+    ~LiveStatementCheck() { assert(file.live_statement_holds()); }
+};
+
 // The read statements of one key. Columns of each: id, size, data, kN, sN.
 struct KeyStatements {
     sqlite3_stmt* from = nullptr;        // kN >= ?1 ascending (equal, greater-or-equal)
@@ -139,6 +147,18 @@ public:
         live_ = nullptr;
     }
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
+    // Invariant 5: the connection has no stepped statement but `live_`, and `live_` (when set)
+    // stands on a row.
+    bool live_statement_holds() const {
+        int busy = 0;
+        bool live_seen = live_ == nullptr;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s)) {
+            if (!sqlite3_stmt_busy(s)) continue;
+            ++busy;
+            if (s == live_) live_seen = true;
+        }
+        return live_seen && busy == (live_ ? 1 : 0);
+    }
 
     int insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override;
     int update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override;
@@ -377,6 +397,7 @@ void bind_keys(sqlite3_stmt* s, int first, const FileDef& def, const uint8_t* da
 }
 
 int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
     if (int st = write_begin()) return st;
@@ -409,6 +430,7 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
 }
 
 int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
     if (!has_record_) return kInvalidPositioning;
@@ -480,6 +502,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
 }
 
 int SqliteFile::erase() {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (read_only_) return kAccessDenied;
     if (txn_ == Txn::Broken) return kTransactionError;
     if (!has_record_) return kInvalidPositioning;
@@ -528,6 +551,7 @@ int SqliteFile::take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& leng
 
 int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
                     uint8_t* key_out) {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (op == Get::Next || op == Get::Previous) {
         if (!positioned_) return kInvalidPositioning;
@@ -608,6 +632,7 @@ int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* 
 }
 
 int SqliteFile::get_position(uint32_t& position) {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (!has_record_) return kInvalidPositioning;
     position = static_cast<uint32_t>(cur_id_);
     return kOk;
@@ -615,6 +640,7 @@ int SqliteFile::get_position(uint32_t& position) {
 
 int SqliteFile::get_direct(uint32_t position, int key, uint8_t* data, uint16_t& length,
                            uint8_t* key_out) {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     drop_live();
     KeyStatements* ks = nullptr;
@@ -630,6 +656,7 @@ int SqliteFile::get_direct(uint32_t position, int key, uint8_t* data, uint16_t& 
 }
 
 int SqliteFile::stat(uint8_t* area, uint16_t& length) {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (length < def_.spec.size()) return kDataBufferTooShort;
     drop_live();
     ResetOnExit r{count_};
@@ -644,6 +671,7 @@ int SqliteFile::stat(uint8_t* area, uint16_t& length) {
 }
 
 int SqliteFile::begin_transaction() {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (txn_ != Txn::None) return kNestedTransaction;
     if (read_only_) return kAccessDenied;
     drop_live();
@@ -653,6 +681,7 @@ int SqliteFile::begin_transaction() {
 }
 
 int SqliteFile::end_transaction() {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (txn_ == Txn::None) return kEndWithoutBegin;
     drop_live();
     int status = kTransactionError;
@@ -666,6 +695,7 @@ int SqliteFile::end_transaction() {
 }
 
 int SqliteFile::abort_transaction() {
+    const LiveStatementCheck<SqliteFile> check{*this};
     if (txn_ == Txn::None) return kEndWithoutBegin;
     drop_live();
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
