@@ -23,3 +23,11 @@ if(TMUX_EXECUTABLE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/colours_test.sh $<TARGET_FILE:penroster>)
   set_tests_properties(tmux.colours PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
+
+# Typing ahead in the real binary: pastes stored whole, a burst of 1,000 Down keys, keys held
+# behind the too-small notice, "Quit ? " never answered by keys typed ahead of it.
+if(TMUX_EXECUTABLE)
+  add_test(NAME tmux.typeahead
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/typeahead_test.sh $<TARGET_FILE:penroster>)
+  set_tests_properties(tmux.typeahead PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()
