@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer. After CTest (one process per test) each test binary also runs
 # once whole, in one process, in shuffled order: a test that leans on state an earlier test
 # left behind, or a structure left out of the program state's reset, fails there. The seed
-# is printed; GTEST_RANDOM_SEED=N runs the same order again.
+# is printed; GTEST_RANDOM_SEED=N runs the same order again. Last, each fuzz target runs a
+# short while (scripts/fuzz.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -22,3 +23,5 @@ for preset in debug asan; do
     PENROSTER_SOURCE_DIR="$top" "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
   done
 done
+echo "== fuzz targets, a short run of each" >&2
+"$top/scripts/fuzz.sh"
