@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include "platform/dos_names.h"
 #include "platform/little_endian.h"
@@ -69,10 +68,21 @@ FieldSlot field_of_index(int index) {
     }
 }
 
-// Walks one index from the prefix on while its keys start with it, adding each contact not
-// found before.
+// Whether a walk of an index before `index` found the record: every contact is in the Last
+// Name index, which is walked first, and a Company or Key is walked only when not empty, so a
+// contact was found before exactly when a field walked before starts with the prefix.
+bool found_before(const uint8_t* record, int index, const std::string& prefix) {
+    for (int earlier : kQueryIndexes) {
+        if (earlier == index) return false;
+        if (field_starts_with(record, field_of_index(earlier), prefix)) return true;
+    }
+    return false;
+}
+
+// Walks one index from the prefix on while its keys start with it, adding each contact the
+// walks before did not find.
 int walk_index(OpenList& list, int index, const std::string& prefix,
-               std::unordered_set<uint32_t>& seen, std::vector<ContactRecord>& matches) {
+               std::vector<ContactRecord>& matches) {
     const size_t key_length = static_cast<size_t>(kIndexes[index].length);
     const size_t compared = std::min(prefix.size(), key_length);
     uint8_t key[kLongestKey + 1] = {};
@@ -82,15 +92,9 @@ int walk_index(OpenList& list, int index, const std::string& prefix,
         call(compared == 0 ? kOpGetFirst : kOpGetGreaterEqual, list, record.data(), key, index);
     while (status == kStatusOk && std::memcmp(key, prefix.data(), compared) == 0) {
         if (!is_header_record(record.data()) &&
-            field_starts_with(record.data(), field_of_index(index), prefix)) {
-            uint8_t area[4] = {};
-            uint16_t length = sizeof area;
-            status = record_call(kOpGetPosition, list.block, area, length, key,
-                                 static_cast<int8_t>(index));
-            if (status != kStatusOk) return status;
-            const uint32_t position = le::read32(area);
-            if (seen.insert(position).second) matches.push_back(record);
-        }
+            field_starts_with(record.data(), field_of_index(index), prefix) &&
+            !found_before(record.data(), index, prefix))
+            matches.push_back(record);
         status = call(kOpGetNext, list, record.data(), key, index);
     }
     return status == kStatusEndOfFile || status == kStatusOk ? kStatusOk : status;
@@ -140,19 +144,28 @@ int list_query(const std::string& name, const std::string& prefix,
     OpenList list;
     if (int st = open_list(name, list)) return st;
 
-    std::unordered_set<uint32_t> seen;
     std::vector<ContactRecord> found;
     // Every contact is in the Last Name index: an empty prefix needs no other.
+    size_t by_last = 0;
     for (int index : kQueryIndexes) {
-        if (int st = walk_index(list, index, prefix, seen, found)) return st;
+        if (int st = walk_index(list, index, prefix, found)) return st;
         if (prefix.empty()) break;
+        if (index == kIndexLastName) by_last = found.size();
     }
-    std::stable_sort(
-        found.begin(), found.end(), [](const ContactRecord& a, const ContactRecord& b) {
-            return std::memcmp(index_key(a.data(), kIndexLastName),
-                               index_key(b.data(), kIndexLastName),
-                               static_cast<size_t>(kIndexes[kIndexLastName].length)) < 0;
-        });
-    matches = std::move(found);
+    if (prefix.empty() || by_last == found.size()) {
+        matches = std::move(found);
+        return kStatusOk;
+    }
+    // The Last Name walk gave its matches in order; the others are put among them by Last
+    // name, after the contacts of the same Last name found before them.
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const size_t key_length = static_cast<size_t>(kIndexes[kIndexLastName].length);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::memcmp(index_key(found[a].data(), kIndexLastName),
+                           index_key(found[b].data(), kIndexLastName), key_length) < 0;
+    });
+    matches.reserve(found.size());
+    for (size_t i : order) matches.push_back(found[i]);
     return kStatusOk;
 }

@@ -48,6 +48,7 @@ const Person kPeople[] = {
     {"Brown", "Eve", "Northern Lights Supply", "", "Duluth", "MN", "55801-", ""},
     {"Brown", "Fay", "Northern Lights Studio", "", "Duluth", "MN", "55802-", "K101"},
     {"Smith", "Gus", "", "", "Newark", "NJ", "07101-", "", "9 Elm Rd"},
+    {"Kline", "Kim", "Kline & Sons", "", "Troy", "NY", "12180-", "KLINE"},
 };
 
 std::vector<uint8_t> record_of(const Person& p) {
@@ -149,6 +150,7 @@ const char kAcme[] = "Acme\tCarl\tZenith Ltd\t\tBoston\tMA\t02101-\n";
 const char kMuller[] = "Müller\tJürgen\tÄrzte Verband\t\tToronto\tON\tM5V-2T6\n";
 const char kBrownEve[] = "Brown\tEve\tNorthern Lights Supply\t\tDuluth\tMN\t55801-\n";
 const char kBrownFay[] = "Brown\tFay\tNorthern Lights Studio\t\tDuluth\tMN\t55802-\n";
+const char kKline[] = "Kline\tKim\tKline & Sons\t\tTroy\tNY\t12180-\n";
 
 class QueryModeTest : public MachineFixture {
 protected:
@@ -186,6 +188,12 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
          h + kAcme + kJones + kSmithAnna,
          ""},
         {"prefix of Key", {"--query", "K10", "CLIENTS"}, 0, h + kBrownFay + kSmithAnna, ""},
+        {"one contact under all three indexes", {"--query", "Kl", "CLIENTS"}, 0, h + kKline, ""},
+        {"Last, Company and Key matches merged by Last",
+         {"--query", "K", "CLIENTS"},
+         0,
+         h + kAcme + kBrownFay + kKline + kSmithAnna,
+         ""},
         {"whole Last name, also matching a Key",
          {"--query=Smith", "clients"},
          0,
@@ -212,7 +220,8 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
         {"empty TEXT: every contact",
          {"--query", "", "CLIENTS"},
          0,
-         h + kAcme + kBrownEve + kBrownFay + kJones + kMuller + kSmithAnna + kSmithGus + kSmythe,
+         h + kAcme + kBrownEve + kBrownFay + kJones + kKline + kMuller + kSmithAnna + kSmithGus +
+             kSmythe,
          ""},
         {"format named", {"--format=tab", "--query", "Smy", "CLIENTS"}, 0, h + kSmythe, ""},
         {"missing list",
