@@ -31,6 +31,7 @@
 #include "transfer/transfer_formats.h"
 #include "transfer/utf8_text.h"
 #include "tui/dos_services.h"
+#include "tui/screen.h"
 
 constexpr int kMessageCannotOpenExport = 51;
 constexpr int kMessageNoData = 53;
@@ -107,6 +108,9 @@ bool open_export_file(int format, ExportFile& file) {
         return false;
     if (file_exists(name.c_str())) {
         char answer[2] = {};
+        // Only a key typed after the question appears answers it: a paste or fast typing that
+        // runs into it never overwrites a file.
+        flush_keys();
         prompt_line("Overwrite existing file ? ", 1, answer, 1);
         if (answer[0] != 'Y' && answer[0] != 'y') return false;
     }

@@ -160,6 +160,14 @@ TEST_F(Export, OverwriteQuestion) {
     EXPECT_EQ(read_file("OUT.DEL").substr(0, 13), "\"Acme, Inc.\",");
 }
 
+TEST_F(Export, KeysTypedAheadOfTheOverwriteQuestionNeverAnswerIt) {
+    write_file("OUT.DEL", "old");
+    host.paste("dOUT\ry\r").type("n\r");
+    ASSERT_TRUE(run([] { export_menu(); }));
+    EXPECT_TRUE(host.script_empty());  // the n typed afterwards answered
+    EXPECT_EQ(read_file("OUT.DEL"), "old");
+}
+
 TEST_F(Export, NamesThatAreNotPlainDosNamesAreRefused) {
     for (const char* name : {"A*", "A?", "..", "A.B", "A/B", "A B", "C:X", "\\X"}) {
         SCOPED_TRACE(name);
