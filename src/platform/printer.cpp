@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -150,7 +151,10 @@ bool open_file(PrinterState& p) {
     return true;
 }
 
-// Starts the job's command with a pipe on its standard input.
+// Starts the job's command with a pipe on its standard input (invariant 3). The command is
+// spawned, not forked: file actions put the pipe on its standard input and /dev/null on its
+// output and error and close every other descriptor; its signals are the defaults, none held
+// back, whatever the program ignores or blocks.
 bool start_job(PrinterState& p) {
     if (p.target.empty()) return false;
     int pipe_fds[2];
@@ -161,30 +165,38 @@ bool start_job(PrinterState& p) {
         ::close(pipe_fds[1]);
         return false;
     }
-    // Everything the child needs is made before the fork: after it, only async-signal-safe
-    // calls.
     std::string command = p.target;
     char shell_name[] = "sh";
     char dash_c[] = "-c";
     char* argv[] = {shell_name, dash_c, command.data(), nullptr};
-    long max_fd = sysconf(_SC_OPEN_MAX);
-    if (max_fd < 0 || max_fd > 65536) max_fd = 65536;
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fds[0], 0);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        for (int fd = 3; fd < max_fd; ++fd) ::close(fd);
-        // Ignored signals stay ignored across exec; the command gets the defaults.
-        struct sigaction default_action {};
-        default_action.sa_handler = SIG_DFL;
-        for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &default_action, nullptr);
-        sigset_t none;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    bool made = posix_spawn_file_actions_init(&actions) == 0;
+    if (made && posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        made = false;
+    }
+    pid_t pid = -1;
+    if (made) {
+        sigset_t every, none;
+        sigfillset(&every);
+        sigdelset(&every, SIGKILL);
+        sigdelset(&every, SIGSTOP);
         sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execve("/bin/sh", argv, environ);
-        _exit(127);
+        // dup2 onto 0-2 clears close-on-exec there; every descriptor from 3 on is closed.
+        const bool ready = posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0) == 0 &&
+                           posix_spawn_file_actions_adddup2(&actions, null_fd, 1) == 0 &&
+                           posix_spawn_file_actions_adddup2(&actions, null_fd, 2) == 0 &&
+                           posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+                           posix_spawnattr_setsigdefault(&attributes, &every) == 0 &&
+                           posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+                           posix_spawnattr_setflags(
+                               &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+        if (ready && posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ) != 0)
+            pid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
     }
     ::close(pipe_fds[0]);
     ::close(null_fd);

@@ -6,10 +6,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/host_files.h"
@@ -71,6 +73,33 @@ TEST_F(Printer, ACommandGetsExactlyTheBytesOnItsInputAndNoOtherDescriptor) {
     EXPECT_EQ(read_file("GOT.BIN"), bytes);
     EXPECT_EQ(read_file("FDS.TXT"), "0\n1\n2\n3\n");  // 3 is the directory ls reads
     EXPECT_FALSE(file_present("PWNED"));
+}
+
+TEST_F(Printer, ACommandStartsWithTheDefaultSignalsWhateverTheProgramIgnoresOrBlocks) {
+    struct sigaction ignore {
+    }, old_term{}, old_hup{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGTERM, &ignore, &old_term), 0);
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &old_hup), 0);
+    sigset_t usr1, old_mask;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ASSERT_EQ(sigprocmask(SIG_BLOCK, &usr1, &old_mask), 0);
+    printer_configure("|cat > /dev/null; grep -E '^Sig(Blk|Ign)' /proc/self/status > " +
+                      quoted("SIGNALS.TXT"));
+    send_all("label");
+    printer_shutdown();
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    sigaction(SIGHUP, &old_hup, nullptr);
+    const std::string status = read_file("SIGNALS.TXT");
+    unsigned long long blocked = ~0ull, ignored = ~0ull;
+    ASSERT_EQ(std::sscanf(status.c_str(), "SigBlk: %llx SigIgn: %llx", &blocked, &ignored), 2)
+        << status;
+    EXPECT_EQ(blocked, 0u);
+    // The C library keeps its own two signals (32 and 33, below the first real-time signal a
+    // program may use) ignored in a spawned command; every other signal is at its default.
+    EXPECT_EQ(ignored & ~(1ull << 31 | 1ull << 32), 0u) << status;
 }
 
 TEST_F(Printer, EachJobRunsTheCommandOnce) {
