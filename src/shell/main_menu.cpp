@@ -8,6 +8,8 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "labels/design_screen.h"
+#include "labels/print_jobs.h"
+#include "labels/print_menu.h"
 #include "settings/colour_screen.h"
 #include "settings/defaults_screen.h"
 #include "shell/main_screen.h"
@@ -35,8 +37,9 @@ int raw_menu_dispatch(int choice) {
         case -1: return ask_quit();
         case 0: files_list(); break;
         case 1: edit_record(); break;
+        case 2: print_copies(); break;
         case 3: design_screen(); break;
-        default: break;  // Print: label printing is not part of this build
+        default: break;
     }
     return 0;
 }
@@ -55,6 +58,7 @@ int main_menu_dispatch(int choice) {
             edit_record();
             break;
         case 3: delete_record(); break;
+        case 4: print_menu(); break;
         case 5:
             if (a.raw_mode == 0) search_menu();
             break;
@@ -63,7 +67,7 @@ int main_menu_dispatch(int choice) {
             utilities_dispatch(program_menu(kUtilitiesItems, 4, " UTILITIES ", kHelpUtilities));
             a.help_context = HelpContext::kModify;
             break;
-        default: break;  // Print, Design and Memos are not part of this build
+        default: break;  // Memos are not part of this build
     }
     return 0;
 }

@@ -2,4 +2,5 @@
 list(APPEND TESTS_labels
   labels/design_screen_test.cpp
   labels/label_lines_test.cpp
+  labels/print_test.cpp
 )

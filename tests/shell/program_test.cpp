@@ -338,9 +338,9 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         std::string keys;
     };
     const Case cases[] = {
-        {"raw Print", true, "p"},
+        {"raw Print of no labels", true, "p\r"},
         {"raw Design left with Esc", true, "d\x1b"},
-        {"Print", false, "p"},
+        {"Print left with Esc", false, "p\x1b"},
         {"Design left with Esc", false, "d\x1b"},
         {"Memos", false, "m"},
         {"Utilities left with Esc", false, "u\x1b"},

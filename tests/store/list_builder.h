@@ -35,9 +35,9 @@ inline std::vector<uint8_t> contact_record(const Contact& c) {
     return r;
 }
 
-// Creates NAME.PRX with its header record and the contacts, and closes it again.
-inline void make_list(const char* name, const char* comment,
-                      std::initializer_list<Contact> contacts) {
+// Creates NAME.PRX with its header record and the given 228-byte records, and closes it again.
+inline void make_list_of(const char* name, const char* comment,
+                         const std::vector<std::vector<uint8_t>>& records) {
     char manager_name[kManagerNameSize];
     list_manager_name(name, manager_name);
     uint8_t spec[kFileSpecSize];
@@ -53,12 +53,22 @@ inline void make_list(const char* name, const char* comment,
     make_header_record(header, comment);
     length = kRecordLength;
     ASSERT_EQ(record_call(kOpInsert, block, header, length, key, 0), 0);
-    for (const Contact& c : contacts) {
-        std::vector<uint8_t> r = contact_record(c);
+    for (const std::vector<uint8_t>& r : records) {
+        std::vector<uint8_t> copy = r;
+        copy.resize(kRecordLength);
         length = kRecordLength;
-        ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0) << c.last;
+        ASSERT_EQ(record_call(kOpInsert, block, copy.data(), length, key, 0), 0)
+            << field_string(copy.data(), kLast);
     }
     ASSERT_EQ(record_call(kOpClose, block, nullptr, length, key, 0), 0);
+}
+
+// Creates NAME.PRX with its header record and the contacts, and closes it again.
+inline void make_list(const char* name, const char* comment,
+                      std::initializer_list<Contact> contacts) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const Contact& c : contacts) records.push_back(contact_record(c));
+    make_list_of(name, comment, records);
 }
 
 // Adds contacts to NAME.PRX in the order given, as another run of the program would.
