@@ -12,7 +12,7 @@
 
 #include "core/label_format.h"
 #include "core/mailing_list.h"
-#include "transfer/import_file.h"
+#include "transfer/import_lines.h"
 #include "transfer/transfer_formats.h"
 #include "transfer/utf8_text.h"
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux procps clang libclang-rt-14-dev)
+          libbenchmark-dev tmux procps clang libclang-rt-14-dev sqlite3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,6 +234,32 @@ TEST_F(Export, SdfOfOneKeyValue) {
         // Back under the active index, on the last record read.
         EXPECT_EQ(app().active_index, kIndexLastName);
     }
+}
+
+// PENROSTER_CHARSET=UTF-8 writes the code page 437 letters and boxes as UTF-8.
+TEST_F(Export, Utf8WhenTheCharsetSaysSo) {
+    add_records("CLIENTS", {make_record({"M\x81ller", "\xC9\xCD\xBB"})});
+    for (int& f : label_format().field_flags) f = 0;
+    struct Case {
+        const char* charset;
+        const char* name;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"UTF-8", "U", "M\xC3\xBCller,\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\r\n"},
+        {"utf8", "V", "M\xC3\xBCller,\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\r\n"},
+        {nullptr, "C", "M\x81ller,\xC9\xCD\xBB\r\n"},
+        {"CP437", "D", "M\x81ller,\xC9\xCD\xBB\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.charset) setenv("PENROSTER_CHARSET", c.charset, 1);
+        else unsetenv("PENROSTER_CHARSET");
+        ASSERT_TRUE(export_with(std::string("d") + c.name + "\r"));
+        const std::string bytes = read_file(std::string(c.name) + ".DEL");
+        EXPECT_NE(bytes.find(c.line), std::string::npos) << bytes;
+    }
+    unsetenv("PENROSTER_CHARSET");
 }
 
 // A write the file system refuses shows its status and ends the export: the records after it

@@ -1,0 +1,73 @@
+// An import file as any bytes, read through the line reader with a read size of 1 to 64 bytes
+// (so lines, CR LF pairs and the 1Ah mark fall across reads): the lines are the file's data up
+// to its first 1Ah, split at LF, each without the CR before its LF, a last line without its end
+// included; and each line, as code page 437 or converted from UTF-8, parses into a record whose
+// values end within their slots.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "transfer/import_lines.h"
+#include "transfer/transfer_formats.h"
+#include "transfer/utf8_text.h"
+
+namespace {
+
+// The lines the reader must give for the data.
+std::vector<std::string> expected_lines(std::string_view data) {
+    data = data.substr(0, data.find('\x1A'));
+    std::vector<std::string> lines;
+    while (!data.empty()) {
+        const size_t end = data.find('\n');
+        std::string line(data.substr(0, end));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const size_t read_size = (data[0] & 0x3F) + 1u;
+    const bool utf8 = (data[0] & 0x40) != 0;
+    const int format = data[1] % kImportFormatCount;
+    LabelFormat& labels = label_format();
+    for (int i = 0; i < kLabelFieldCount; ++i) labels.field_flags[i] = (data[1] >> (i % 8)) & 1;
+    const std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    FILE* stream = fmemopen(const_cast<char*>(file.data()), file.size(), "rb");
+    if (!stream) return 0;
+    ImportReader reader(stream, read_size);
+    std::vector<std::string> lines;
+    std::string line, converted;
+    bool too_long = false;
+    int got = 0;
+    std::vector<uint8_t> record(kRecordLength);
+    while ((got = reader.next_line(line, too_long)) == 1) {
+        if (too_long) abort();  // no input here comes near the limit
+        lines.push_back(line);
+        std::string_view text = line;
+        if (utf8) {
+            converted.clear();
+            utf8_to_cp437(text, converted);
+            text = converted;
+        }
+        if (read_import_line(text, record.data(), format) != 0) continue;
+        for (const FieldSlot& slot : kSdfFields)
+            if (!std::memchr(record.data() + slot.offset, 0, static_cast<size_t>(slot.size)))
+                abort();
+    }
+    std::fclose(stream);
+    if (got != 0 || lines != expected_lines(file)) abort();
+    return 0;
+}
