@@ -1,4 +1,5 @@
-// The host file calls of the DOS streams and the printer, through the failure seam.
+// The host file calls of the DOS streams and the printer, through the failure seam: each asks
+// the failure plan (host_faults.h) first.
 #include "platform/host_files.h"
 
 #include <errno.h>
@@ -6,10 +7,21 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/host_faults.h"
+
 namespace machine {
 namespace {
 
+// A call the failure plan fails: -1 with its errno.
+bool planned_failure(HostCall kind) {
+    const int error = host_fault_next(kind);
+    if (error == 0) return false;
+    errno = error;
+    return true;
+}
+
 int host_open(const char* path, int flags, mode_t mode) {
+    if (planned_failure(kCallOpen)) return -1;
     int fd;
     do fd = ::open(path, flags, mode);
     while (fd < 0 && errno == EINTR);
@@ -17,6 +29,7 @@ int host_open(const char* path, int flags, mode_t mode) {
 }
 
 ssize_t host_write(int fd, const void* buffer, size_t count) {
+    if (planned_failure(kCallWrite)) return -1;
     ssize_t n;
     do n = ::write(fd, buffer, count);
     while (n < 0 && errno == EINTR);
@@ -24,13 +37,17 @@ ssize_t host_write(int fd, const void* buffer, size_t count) {
 }
 
 int host_fsync(int fd) {
+    if (planned_failure(kCallFsync)) return -1;
     int r;
     do r = ::fsync(fd);
     while (r < 0 && errno == EINTR);
     return r;
 }
 
-int host_rename(const char* from, const char* to) { return ::rename(from, to); }
+int host_rename(const char* from, const char* to) {
+    if (planned_failure(kCallRename)) return -1;
+    return ::rename(from, to);
+}
 
 constexpr HostFileCalls kHostCalls = {host_open, host_write, host_fsync, host_rename};
 

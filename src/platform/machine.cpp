@@ -6,6 +6,7 @@
 
 #include "platform/bda.h"
 #include "platform/host.h"
+#include "platform/host_faults.h"
 #include "platform/keyring.h"
 
 namespace machine {
@@ -138,6 +139,7 @@ void machine_reset(Adapter adapter, Host* host) {
     s.last_day = 0;
     set_up_bios_data_area(adapter);
     keyboard_reset();
+    host_fault_clear();
     update_ticks();
 }
 

@@ -8,6 +8,7 @@ list(APPEND SOURCES
   platform/dos_int21.cpp
   platform/dos_names.cpp
   platform/dos_stdio.cpp
+  platform/host_faults.cpp
   platform/host_files.cpp
   platform/interrupts.cpp
   platform/keydecode.cpp

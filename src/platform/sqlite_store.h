@@ -23,8 +23,9 @@ void keyed_store_set_busy_wait(int milliseconds);
 // Returns true when the database is whole; `report` holds the first problem otherwise.
 bool keyed_store_check(const std::string& host_path, std::string& report);
 
-// Failure seam: after `writes_left` more successful writes to keyed-store files, every write
-// fails with "disk full" (or an I/O error), until called again with a negative count.
+// After `writes_left` more successful writes to keyed-store files, every write fails with "disk
+// full" (or an I/O error), until called again with a negative count: a failure plan of the
+// host calls (host_faults.h) that counts the store's writes only, and replaces any plan set.
 void keyed_store_fail_writes(int writes_left, bool disk_full);
 
 }  // namespace keyed

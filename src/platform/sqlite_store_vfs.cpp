@@ -1,21 +1,20 @@
 // The file-system seam under the keyed store: the host's SQLite VFS, passed through, except
-// that a test can make writes fail with "disk full" or an I/O error from the n-th write on.
-// Every keyed file, its journal and its write-ahead log are opened through it.
+// that every write and sync asks the failure plan (host_faults.h) first, so a test can make
+// them fail with "disk full" or an I/O error. Every keyed file, its journal and its write-ahead
+// log are opened through it.
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 
-#include "platform/sqlite_store.h"
+#include "platform/host_faults.h"
 #include "platform/keyed_store_internal.h"
+#include "platform/sqlite_store.h"
 
 namespace keyed::detail {
 namespace {
 
 constexpr const char* kVfsName = "penroster-keyed";
-
-// Writes still allowed before the failure starts; negative: no failure.
-int g_writes_left = -1;
-int g_failure = SQLITE_FULL;
 
 sqlite3_vfs g_vfs;
 sqlite3_vfs* g_host = nullptr;
@@ -33,14 +32,18 @@ int seam_read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     return host_of(f)->pMethods->xRead(host_of(f), buffer, amount, offset);
 }
 int seam_write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-    if (g_writes_left == 0) return g_failure;
-    if (g_writes_left > 0) --g_writes_left;
+    if (int error = machine::host_fault_next(machine::kCallStoreWrite))
+        return error == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     return host_of(f)->pMethods->xWrite(host_of(f), buffer, amount, offset);
 }
 int seam_truncate(sqlite3_file* f, sqlite3_int64 size) {
     return host_of(f)->pMethods->xTruncate(host_of(f), size);
 }
-int seam_sync(sqlite3_file* f, int flags) { return host_of(f)->pMethods->xSync(host_of(f), flags); }
+int seam_sync(sqlite3_file* f, int flags) {
+    if (int error = machine::host_fault_next(machine::kCallStoreSync))
+        return error == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_FSYNC;
+    return host_of(f)->pMethods->xSync(host_of(f), flags);
+}
 int seam_file_size(sqlite3_file* f, sqlite3_int64* size) {
     return host_of(f)->pMethods->xFileSize(host_of(f), size);
 }
@@ -143,8 +146,13 @@ const char* store_vfs_name() {
 namespace keyed {
 
 void keyed_store_fail_writes(int writes_left, bool disk_full) {
-    detail::g_writes_left = writes_left < 0 ? -1 : writes_left;
-    detail::g_failure = disk_full ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    if (writes_left < 0) return machine::host_fault_clear();
+    machine::HostFault plan;
+    plan.kinds = machine::kCallStoreWrite;
+    plan.nth = static_cast<int64_t>(writes_left) + 1;
+    plan.for_good = true;
+    plan.error = disk_full ? ENOSPC : EIO;
+    machine::host_fault_set(plan);
 }
 
 }  // namespace keyed

@@ -13,5 +13,6 @@ list(APPEND TESTS_platform
   platform/dos_test.cpp
   platform/dos_stdio_test.cpp
   platform/printer_test.cpp
+  platform/host_faults_test.cpp
   platform/program_home_test.cpp
 )
