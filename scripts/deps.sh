@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux procps clang libclang-rt-14-dev sqlite3)
+# The shared store's client library, and a server for its tests.
+packages+=(postgresql libpq-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/keyring.h"
+#include "platform/pg_store.h"
 #include "platform/printer.h"
 #include "platform/program_home.h"
 #include "platform/record_manager.h"
@@ -53,6 +54,8 @@ void print_help() {
         "$XDG_DATA_HOME/penroster (default ~/.local/share/penroster).\n"
         "Printer output goes to PENROSTER_PRINTER (a file, or \"|command\"), by default\n"
         "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n"
+        "PENROSTER_STORE (a postgresql:// URI or libpq keywords) keeps the lists on a\n"
+        "PostgreSQL server the PCs of an office share instead.\n"
         "\n"
         "Exit status: 0 after Quit, or when --query matched; 1 when --query matched nothing;\n"
         "2 when the list of --query does not exist or cannot be read; 64 for a usage error;\n"
@@ -76,13 +79,33 @@ int usage_error(const CommandLine& line) {
     return kExitUsage;
 }
 
+// The lists: one SQLite file each, or the tables of the PostgreSQL server an office shares
+// when PENROSTER_STORE names one. False, with the reason on standard error, for a value that
+// is not a connection string; the value itself is never echoed (it may hold a password).
+bool choose_store() {
+    const char* store = std::getenv("PENROSTER_STORE");
+    if (!store || !*store) {
+        record_manager_set_store(keyed::make_sqlite_store);
+        return true;
+    }
+    if (!keyed::pg_store_names_server(store)) {
+        std::fprintf(stderr,
+                     "penroster: PENROSTER_STORE is not a PostgreSQL connection string "
+                     "(postgresql://... or host=... dbname=...)\n");
+        return false;
+    }
+    keyed::pg_store_configure(store);
+    record_manager_set_store(keyed::make_pg_store);
+    return true;
+}
+
 // The query mode finds the program's directory by the rule of the full-screen program, but
 // creates nothing: a directory that is not there holds no list.
 int query(const CommandLine& line, const char* argv0) {
     std::string error;
     const std::string home = machine::program_home(argv0, error, false);
     if (!home.empty()) dos::set_home(home);
-    record_manager_set_store(keyed::make_sqlite_store);
+    if (!choose_store()) return kExitConfig;
     return run_query(line, home.empty() ? error : "", stdout, stderr);
 }
 
@@ -107,11 +130,12 @@ int main(int argc, char** argv) {
         return kExitConfig;
     }
     dos::set_home(home);
-    record_manager_set_store(keyed::make_sqlite_store);  // the lists, one SQLite file each
+    if (!choose_store()) return kExitConfig;
     const char* printer = std::getenv("PENROSTER_PRINTER");
     machine::printer_configure(printer ? printer : "");
     machine::add_key_wait_hook(machine::printer_idle);
     machine::add_key_wait_hook(keyed::keyed_store_idle);
+    machine::add_key_wait_hook(keyed::pg_store_idle);
 
     machine::TerminalHost terminal;
     const machine::TerminalStart started = terminal.start();

@@ -19,6 +19,7 @@ list(APPEND SOURCES
   platform/keyring.cpp
   platform/machine.cpp
   platform/painter.cpp
+  platform/pg_store.cpp
   platform/printer.cpp
   platform/program_home.cpp
   platform/record_manager.cpp
