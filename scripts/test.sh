@@ -4,11 +4,19 @@
 # once whole, in one process, in shuffled order: a test that leans on state an earlier test
 # left behind, or a structure left out of the program state's reset, fails there. The seed
 # is printed; GTEST_RANDOM_SEED=N runs the same order again. Last, each fuzz target runs a
-# short while (scripts/fuzz.sh).
+# short while (scripts/fuzz.sh). The tests of the PostgreSQL store run on a throw-away server
+# in a temporary directory (scripts/pg_test_server.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 "$top/scripts/deps.sh"
+# A throw-away PostgreSQL server for the tests of the shared store, stopped and removed when
+# the script ends, whether the tests pass or not.
+pg_dir=$("$top/scripts/pg_test_server.sh" start)
+trap '"$top/scripts/pg_test_server.sh" stop "$pg_dir"' EXIT
+set -a
+. "$pg_dir/env"
+set +a
 jobs=$(nproc)
 for preset in debug asan; do
   echo "== $preset build" >&2
