@@ -14,8 +14,12 @@
 //  3. A job's command runs through /bin/sh -c with the bytes on its standard input, standard
 //     output and error on /dev/null and no other descriptor; the bytes never reach its command
 //     line. The job ends when the printer goes quiet while the program waits for a key
-//     (printer_idle) and at printer_shutdown; a command that then exits non-zero makes the
-//     next status read say 08h.
+//     (printer_idle) and at printer_shutdown: its input is closed and its exit waited for
+//     at most kJobEndWaitMs (kShutdownWaitMs at exit), once; a command that exits non-zero
+//     makes the next status read say 08h. It runs in a session of its own, away from the
+//     terminal, so a command still running says nothing on the screen.
+//  4. A file without any write permission bit is a printer that is not ready, whoever runs the
+//     program.
 #include "platform/printer.h"
 
 #include <errno.h>
@@ -23,6 +27,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -43,9 +48,12 @@ namespace {
 constexpr const char* kSpoolName = "LPT1.PRN";
 constexpr size_t kFlushAt = 4096;
 constexpr size_t kMaxPending = 64 * 1024;
-constexpr int kPipeTimeoutMs = 10000;
-constexpr int kJobEndWaitMs = 3000;  // at a key wait: how long an ended job may take to exit
-constexpr int kShutdownWaitMs = 10000;
+// A command that takes no bytes for this long is a printer that is not ready (time-out).
+constexpr int kPipeTimeoutMs = 3000;
+// Ending a job: how long its last bytes and its command's exit are waited for in all, at a key
+// wait and at exit. A command still running after that is let go and not waited for again.
+constexpr int kJobEndWaitMs = 500;
+constexpr int kShutdownWaitMs = 900;
 
 struct PrinterState {
     bool command = false;      // target is "|command"
@@ -94,9 +102,9 @@ ssize_t write_to_pipe(int fd, const char* bytes, size_t count) {
     return n;
 }
 
-// Hands the pending bytes to the running job; the fault bits after it.
-void flush_pipe(PrinterState& p) {
-    const int64_t deadline = now_ms() + kPipeTimeoutMs;
+// Hands the pending bytes to the running job, waiting for it until `deadline`; the fault bits
+// after it.
+void flush_pipe(PrinterState& p, int64_t deadline) {
     size_t done = 0;
     while (done < p.pending.size()) {
         const ssize_t n = write_to_pipe(p.fd, p.pending.data() + done, p.pending.size() - done);
@@ -130,10 +138,19 @@ void flush_file(PrinterState& p) {
     else p.fault = (errno == ENOSPC || errno == EDQUOT) ? kPrinterOutOfPaper : kPrinterIoError;
 }
 
-void flush(PrinterState& p) {
+void flush(PrinterState& p, int64_t pipe_deadline) {
     if (p.fd < 0 || p.pending.empty()) return;
-    if (p.command) flush_pipe(p);
+    if (p.command) flush_pipe(p, pipe_deadline);
     else flush_file(p);
+}
+
+void flush(PrinterState& p) { flush(p, now_ms() + kPipeTimeoutMs); }
+
+// A regular file that no one may write to (mode 444): refused even where the open would
+// succeed (as root), as the store treats a list without write bits as read-only.
+bool write_protected(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 bool open_file(PrinterState& p) {
@@ -142,6 +159,7 @@ bool open_file(PrinterState& p) {
         bool exists = false;
         if (dos::resolve(kSpoolName, path, exists) != 0) return false;
     }
+    if (write_protected(path)) return false;
     // Not blocking on open: a FIFO nobody reads is a printer that is off line.
     const int fd = host_file_calls().open(
         path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
@@ -185,14 +203,15 @@ bool start_job(PrinterState& p) {
         sigdelset(&every, SIGSTOP);
         sigemptyset(&none);
         // dup2 onto 0-2 clears close-on-exec there; every descriptor from 3 on is closed.
-        const bool ready = posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0) == 0 &&
-                           posix_spawn_file_actions_adddup2(&actions, null_fd, 1) == 0 &&
-                           posix_spawn_file_actions_adddup2(&actions, null_fd, 2) == 0 &&
-                           posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-                           posix_spawnattr_setsigdefault(&attributes, &every) == 0 &&
-                           posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-                           posix_spawnattr_setflags(
-                               &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+        const bool ready =
+            posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, null_fd, 1) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, null_fd, 2) == 0 &&
+            posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+            posix_spawnattr_setsigdefault(&attributes, &every) == 0 &&
+            posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                      POSIX_SPAWN_SETSID) == 0;
         if (ready && posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ) != 0)
             pid = -1;
         posix_spawnattr_destroy(&attributes);
@@ -211,14 +230,13 @@ bool start_job(PrinterState& p) {
     return true;
 }
 
-// Reaps ended commands, waiting up to `wait_ms` for them; a failure is kept for the next
-// status read.
-void reap_ended(PrinterState& p, int wait_ms) {
-    const int64_t deadline = now_ms() + wait_ms;
+// Reaps ended commands; the one named by `waited` (a job just ended) is waited for until
+// `deadline`, the others only looked at. A failure is kept for the next status read.
+void reap_ended(PrinterState& p, pid_t waited = -1, int64_t deadline = 0) {
     for (size_t i = 0; i < p.ending.size();) {
         int status = 0;
         const pid_t r = waitpid(p.ending[i].pid, &status, WNOHANG);
-        if (r == 0 && now_ms() < deadline) {
+        if (r == 0 && p.ending[i].pid == waited && now_ms() < deadline) {
             const struct timespec step = {0, 2 * 1000 * 1000};
             nanosleep(&step, nullptr);
             continue;
@@ -233,9 +251,13 @@ void reap_ended(PrinterState& p, int wait_ms) {
     }
 }
 
-// Ends the current job (or closes the file): what is pending is written first.
+// Ends the current job (or closes the file): what is pending is written first. Its bytes and
+// its command's exit are waited for `wait_ms` in all.
 void end_job(PrinterState& p, int wait_ms) {
-    flush(p);
+    const int64_t deadline = now_ms() + wait_ms;
+    const pid_t ended = p.job;
+    flush(p, deadline);
+    if (p.command && !p.pending.empty()) p.fault = kPrinterIoError;  // bytes the job never took
     if (p.fd >= 0) ::close(p.fd);
     p.fd = -1;
     p.open_failed = false;
@@ -250,7 +272,7 @@ void end_job(PrinterState& p, int wait_ms) {
         p.pending.clear();  // a job's bytes never go to the next job's command
         p.fault = 0;
     }
-    reap_ended(p, wait_ms);
+    reap_ended(p, ended, deadline);
 }
 
 // Makes sure the target is open (a job is running); false with the fault set when not.
@@ -297,7 +319,7 @@ uint8_t printer_query(int port) {
     if (port != 0) return kPrinterOffline;
     PrinterState& p = printer();
     if (p.command) {
-        reap_ended(p, 0);
+        reap_ended(p);
         if (p.failed_job) {
             p.failed_job = false;
             return kPrinterIoError;

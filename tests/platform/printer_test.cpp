@@ -132,6 +132,29 @@ TEST_F(Printer, AFailedJobIsReportedOnTheNextStatusRead) {
     EXPECT_EQ(printer_query(0), kPrinterIoError);
 }
 
+TEST_F(Printer, AFileWithoutWritePermissionIsNotReadyWhoeverRunsTheProgram) {
+    write_file("LPT1.PRN", "kept");
+    ASSERT_EQ(chmod(path_of("LPT1.PRN").c_str(), 0444), 0);
+    printer_configure("");
+    EXPECT_EQ(printer_query(0), kPrinterIoError);
+    EXPECT_EQ(send_all("lost"), kPrinterIoError);
+    printer_shutdown();
+    EXPECT_EQ(read_file("LPT1.PRN"), "kept");
+    ASSERT_EQ(chmod(path_of("LPT1.PRN").c_str(), 0644), 0);
+    EXPECT_EQ(printer_query(0), kPrinterReady);  // writable again: asked again, it opens
+}
+
+TEST_F(Printer, ACommandThatStopsReadingIsATimeOutAndIsLetGoWithItsInputClosed) {
+    // The command reads nothing for a while: the pipe fills, the printer times out.
+    printer_configure("|sleep 4; cat > /dev/null; touch " + quoted("DONE"));
+    EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterTimeout);
+    printer_shutdown();
+    EXPECT_FALSE(file_present("DONE"));  // let go while it still sleeps
+    // Its input was closed when it was let go: once it reads, it sees the end and finishes.
+    for (int i = 0; i < 1000 && !file_present("DONE"); ++i) usleep(10 * 1000);
+    EXPECT_TRUE(file_present("DONE"));
+}
+
 TEST_F(Printer, ATargetThatCannotBeOpenedIsAnIoErrorUntilItCan) {
     for (const std::string& target : {std::string("/nonexistent-penroster/LPT1.PRN"), dir_}) {
         printer_configure(target);
