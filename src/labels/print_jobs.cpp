@@ -182,6 +182,8 @@ void clear_printing_notice() { clear_cells(kNoticeRow, kNoticeColumn, kNoticeWid
 
 int ask_stop_printing() {
     print_at(kPromptRow, kStopColumn, kYellow, kBlack, "Stop Printing ? ");
+    // Only a key typed after the question appears answers it.
+    flush_keys();
     int value = 0;
     const int answer = yes_no_input(value, 1, kLightCyan, kBlack, 0);
     clear_cells(kPromptRow, kStopColumn, kStopClearWidth);

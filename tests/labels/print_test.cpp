@@ -380,13 +380,15 @@ TEST_F(Printing, EscBetweenRowsAsksToStop) {
     struct Case {
         const char* name;
         uint8_t character, scan;  // the key typed while the first row prints
+        const char* ahead;        // typed straight after it, before the question shows
         const char* answer;
         size_t rows;
     };
     const Case cases[] = {
-        {"Esc, then N: printing goes on", 27, 0x01, "n", 4},
-        {"Esc, then Y: printing stops", 27, 0x01, "y", 1},
-        {"another key is dropped", 'x', 0x2D, "", 4},
+        {"Esc, then N: printing goes on", 27, 0x01, "", "n", 4},
+        {"Esc, then Y: printing stops", 27, 0x01, "", "y", 1},
+        {"another key is dropped", 'x', 0x2D, "", "", 4},
+        {"a Y typed ahead of the question never answers it", 27, 0x01, "y", "n", 4},
     };
     int job = 0;
     for (const Case& c : cases) {
@@ -394,6 +396,7 @@ TEST_F(Printing, EscBetweenRowsAsksToStop) {
         const std::string name = "JOB" + std::to_string(++job) + ".PRN";
         machine::printer_configure(path_of(name));
         machine::keyboard_type(c.character, c.scan);
+        for (const char* k = c.ahead; *k; ++k) machine::keyboard_type(*k, 0x15);
         host.type(c.answer);
         ASSERT_TRUE(run([] { print_by_key(kIndexKey, "K1"); }));
         machine::printer_idle();
