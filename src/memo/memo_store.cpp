@@ -145,6 +145,8 @@ void memo_file_close() {
     if (status != kStatusOk && status != kStatusNoOpen) error_box(status);
 }
 
+void memo_file_release() { memo_call(kOpClose, nullptr, 0); }
+
 int memo_list_build() {
     g_memo.count = 0;
     uint8_t name[kLast.size];

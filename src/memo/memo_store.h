@@ -35,6 +35,12 @@ struct MemoState {
     MemoEntry* selected = nullptr;           // the entry whose memo the buffer holds
     int new_memo = 1;                        // 1: the buffer is a new memo (insert), 0: update
     int go_on = 1;                           // the editor's continue flag
+    // The editor's own state while it runs.
+    int save_request = 0;  // 1: the edit pass ends by saving the memo
+    int keep_text = 0;     // 1: a save failed, the next pass edits the same text again
+    int line = 0;          // the memo line being edited, 0-49
+    int row = 3;           // its screen row, 3-22
+    uint32_t clock = 0;    // the memo clock: set at start, on every save and every printout
 };
 
 MemoState& memo_state();
@@ -45,6 +51,8 @@ void memo_state_reset();
 // position block. Failures are shown in the error box; always 1.
 int memo_file_open();
 void memo_file_close();
+// Closes the memo file without a word: for a run that ends while the editor is open.
+void memo_file_release();
 // The memo list and count for the Last name of the working record: 1, or -1 when memory ran
 // out (the memos found so far stay listed). A record-manager status other than end of file
 // is shown in the error box and ends the list there.

@@ -10,6 +10,7 @@
 #include "labels/design_screen.h"
 #include "labels/print_jobs.h"
 #include "labels/print_menu.h"
+#include "memo/memo_editor.h"
 #include "settings/colour_screen.h"
 #include "settings/defaults_screen.h"
 #include "shell/main_screen.h"
@@ -20,6 +21,7 @@
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
 #include "tui/menu.h"
+#include "tui/screen.h"
 
 namespace {
 
@@ -67,7 +69,15 @@ int main_menu_dispatch(int choice) {
             utilities_dispatch(program_menu(kUtilitiesItems, 4, " UTILITIES ", kHelpUtilities));
             a.help_context = HelpContext::kModify;
             break;
-        default: break;  // Memos are not part of this build
+        case 8:
+            a.memo_mode = 1;
+            cursor_on();
+            memo_editor();
+            cursor_off();
+            main_screen_redraw();
+            a.memo_mode = 0;
+            break;
+        default: break;
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 //     to the field, and every edit keeps 0 <= text length <= length.
 //  3. 0 <= position <= text length. Position == length is the end position (every cell holds
 //     a character); the screen cursor is then on the last cell, otherwise on the position's.
-//  4. The undo copy is the text as it was when editing began; Escape gives it back.
+//  4. The undo copy is the text as it was when editing began, or when a line-editing command
+//     last replaced it; Escape gives it back.
 #include "tui/field_input.h"
 
 #include <cassert>
@@ -374,7 +375,10 @@ int field_input(int length, char* text, int start_empty, int beep, int end_when_
         }
 
         if (f.at_end()) {
-            if (!taken_at_end(key)) {
+            // The pass-end code comes only from a command that has done its work (a confirmed
+            // save or quit): it ends the input on a full field too, or the command would be
+            // lost while its effect stood.
+            if (!taken_at_end(key) && !(key == key::kPassEnd && key == f.extra_key)) {
                 refuse(f);
                 place_cursor(f);
                 continue;
@@ -387,7 +391,12 @@ int field_input(int length, char* text, int start_empty, int beep, int end_when_
             case key::kLeft: key_left(f); break;
             case key::kRight: key_right(f); break;
             case key::kHome: f.position = 0; break;
-            case key::kPositionReset: f.position = 0; break;
+            case key::kPositionReset:
+                // The line-editing commands replaced the text: Escape from now on gives back
+                // the new text, never the line that stood here before.
+                f.position = 0;
+                std::memcpy(f.undo, f.text, static_cast<size_t>(f.text_length) + 1);
+                break;
             case key::kEnd: f.position = f.text_length; break;
             case key::kCtrlLeft: key_ctrl_left(f); break;
             case key::kCtrlRight: key_ctrl_right(f); break;

@@ -1,4 +1,5 @@
 # Tests of memo/, relative to tests/.
 list(APPEND TESTS_memo
+  memo/memo_editor_test.cpp
   memo/memo_store_test.cpp
 )

@@ -331,7 +331,7 @@ protected:
     }
 };
 
-TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
+TEST_F(MainMenu, ChoicesReturnToTheMenuWithTheScreenAsItWas) {
     struct Case {
         const char* name;
         bool raw;
@@ -342,7 +342,7 @@ TEST_F(MainMenu, ChoicesNotBuiltReturnToTheMenu) {
         {"raw Design left with Esc", true, "d\x1b"},
         {"Print left with Esc", false, "p\x1b"},
         {"Design left with Esc", false, "d\x1b"},
-        {"Memos", false, "m"},
+        {"Memos, quit at once", false, "m\x1by"},
         {"Utilities left with Esc", false, "u\x1b"},
         {"Export SDF left with Esc", false, "ues\x1b"},
         {"Export Ascii without a name", false, "uea\r"},
