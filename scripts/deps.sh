@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages PENROSTER needs to build and test, when any is missing.
+# Installs the Debian packages PENROSTER needs to build and run (with --tests: to test), when
+# any is missing.
 # apt-get as root, through sudo otherwise.
 set -euo pipefail
 
@@ -7,6 +8,11 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtes
           libbenchmark-dev tmux procps clang libclang-rt-14-dev sqlite3)
 # The shared store's client library, and a server for its tests.
 packages+=(postgresql libpq-dev)
+# With --tests, also the programs the README's recipes and the manual page check run: enscript
+# and Ghostscript (labels to PDF), abook and csvtool (vCard), groff and man (the manual page).
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(enscript ghostscript abook csvtool groff-base man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,7 +9,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" --tests
 # A throw-away PostgreSQL server for the tests of the shared store, stopped and removed when
 # the script ends, whether the tests pass or not.
 pg_dir=$("$top/scripts/pg_test_server.sh" start)

@@ -4,4 +4,5 @@ list(APPEND TESTS_shell shell/program_test.cpp shell/unwind_test.cpp)
 # The real binary's command line, run as a script runs it.
 add_test(NAME shell.command_line
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/command_line_test.sh $<TARGET_FILE:penroster>)
-list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp)
+list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
+     shell/recipes_test.cpp)
