@@ -6,3 +6,4 @@ add_test(NAME shell.command_line
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/command_line_test.sh $<TARGET_FILE:penroster>)
 list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
      shell/recipes_test.cpp)
+list(APPEND TESTS_shell shell/fault_loop_test.cpp)
