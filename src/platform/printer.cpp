@@ -10,7 +10,9 @@
 //  2. The status byte is kPrinterReady unless the target has a fault: 08h when it cannot be
 //     opened or written (or the job's command died or exited non-zero), 20h when the disk is
 //     full, 01h when the command has taken no bytes for kPipeTimeoutMs. A status read first
-//     writes what is pending, so a full disk shows at once.
+//     writes what is pending when a fault stands, when kFlushAt bytes wait, or when nothing
+//     was written for kStatusFlushMs, so a full disk shows within a few kilobytes or
+//     milliseconds, while a label job that asks before every label costs no write each time.
 //  3. A job's command runs through /bin/sh -c with the bytes on its standard input, standard
 //     output and error on /dev/null and no other descriptor; the bytes never reach its command
 //     line. The job ends when the printer goes quiet while the program waits for a key
@@ -48,6 +50,7 @@ namespace {
 constexpr const char* kSpoolName = "LPT1.PRN";
 constexpr size_t kFlushAt = 4096;
 constexpr size_t kMaxPending = 64 * 1024;
+constexpr int kStatusFlushMs = 50;
 // A command that takes no bytes for this long is a printer that is not ready (time-out).
 constexpr int kPipeTimeoutMs = 3000;
 // Ending a job: how long its last bytes and its command's exit are waited for in all, at a key
@@ -56,15 +59,16 @@ constexpr int kJobEndWaitMs = 500;
 constexpr int kShutdownWaitMs = 900;
 
 struct PrinterState {
-    bool command = false;      // target is "|command"
-    std::string target;        // the file path ("" = LPT1.PRN in home) or the command
-    std::string pending;       // bytes sent and not yet written
-    int fd = -1;               // the open file, or the pipe to the running job
-    pid_t job = -1;            // the running job's command
-    uint8_t fault = 0;         // 0, or the fault bits of invariant 2
-    bool open_failed = false;  // the last open failed; sends do not retry until a status read
-    bool reported = false;     // a status read has already told of this job's fault
-    bool failed_job = false;   // an ended job failed unseen: the next status read says 08h
+    bool command = false;       // target is "|command"
+    std::string target;         // the file path ("" = LPT1.PRN in home) or the command
+    std::string pending;        // bytes sent and not yet written
+    int fd = -1;                // the open file, or the pipe to the running job
+    pid_t job = -1;             // the running job's command
+    uint8_t fault = 0;          // 0, or the fault bits of invariant 2
+    bool open_failed = false;   // the last open failed; sends do not retry until a status read
+    bool reported = false;      // a status read has already told of this job's fault
+    bool failed_job = false;    // an ended job failed unseen: the next status read says 08h
+    int64_t last_write_ms = 0;  // when pending bytes were last handed to the target
     struct Ending {
         pid_t pid;
         bool reported;  // its failure was told while it ran
@@ -140,11 +144,20 @@ void flush_file(PrinterState& p) {
 
 void flush(PrinterState& p, int64_t pipe_deadline) {
     if (p.fd < 0 || p.pending.empty()) return;
+    p.last_write_ms = now_ms();
     if (p.command) flush_pipe(p, pipe_deadline);
     else flush_file(p);
 }
 
 void flush(PrinterState& p) { flush(p, now_ms() + kPipeTimeoutMs); }
+
+// At a status read: what is pending goes out now unless little waits and it was written lately
+// (invariant 2).
+void flush_for_status(PrinterState& p) {
+    if (p.fault != 0 || p.pending.size() >= kFlushAt ||
+        now_ms() - p.last_write_ms >= kStatusFlushMs)
+        flush(p);
+}
 
 // A regular file that no one may write to (mode 444): refused even where the open would
 // succeed (as root), as the store treats a list without write bits as read-only.
@@ -329,12 +342,12 @@ uint8_t printer_query(int port) {
             p.open_failed = false;  // the next byte tries again
             return could_not_start ? kPrinterIoError : kPrinterReady;
         }
-        flush(p);
+        flush_for_status(p);
         if (p.fault) p.reported = true;
         return port0_status(p);
     }
     if (p.fd < 0 && !ensure_open(p)) return port0_status(p);
-    flush(p);
+    flush_for_status(p);
     return port0_status(p);
 }
 

@@ -31,3 +31,11 @@ if(TMUX_EXECUTABLE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/typeahead_test.sh $<TARGET_FILE:penroster>)
   set_tests_properties(tmux.typeahead PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
+
+# The real penroster binary: the Design screen set to 3 across, PRINT, Entire Database to a
+# file target, the bytes compared.
+if(TMUX_EXECUTABLE)
+  add_test(NAME tmux.labels_print
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/labels_print_test.sh $<TARGET_FILE:penroster>)
+  set_tests_properties(tmux.labels_print PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()

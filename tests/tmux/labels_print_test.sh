@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real penroster binary in tmux: a new list of three contacts, the Design screen set to 3
+# labels across (the status panel shows it), then PRINT, Entire Database to a file target
+# (PENROSTER_PRINTER), and the bytes of the file compared with the labels the format gives.
+#
+# Usage: labels_print_test.sh PATH_TO_PENROSTER
+set -euo pipefail
+binary=$(realpath "$1")
+socket="penroster-labels-$$"
+home=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
+
+pane=labels
+. "$(dirname "$0")/lib.sh"
+keys() { tmux -L "$socket" send-keys -t labels "$@"; }
+typed() { tmux -L "$socket" send-keys -t labels -l "$1"; }
+
+tmux -L "$socket" new-session -d -s labels -x 80 -y 25 \
+  "env TERM=xterm-256color PENROSTER_HOME='$home' PENROSTER_PRINTER='$home/labels.out' \
+   '$binary'; echo EXITED-\$?; sleep 30"
+expect "Error in Configuration.  Using Defaults."
+keys Enter
+expect "MAIN MENU"
+
+# A new list and three contacts: Last, First, Company.
+keys f
+expect "File Name :"
+typed "CLIENTS"
+keys Enter
+expect "New File Comment :"
+typed "Label road"
+keys Enter
+expect "EDITING COMMANDS"
+for contact in "Smith|Anna|" "Jones|Bob|Acme Corp" "Brown|Cy|"; do
+  IFS='|' read -r last first company <<<"$contact"
+  typed "$last"
+  keys Enter
+  typed "$first"
+  if [ -n "$company" ]; then
+    keys Enter
+    typed "$company"
+  fi
+  keys F7
+  sleep 0.3
+done
+keys Escape
+expect "RECORDS  3"
+
+# Design: F5 twice gives 3 across; Esc shows it in the status panel.
+keys d
+expect "SELECTED FIELDS"
+expect "TEST LABEL"
+keys F5
+keys F5
+sleep 0.3
+keys Escape
+expect "MAIN MENU"
+expect "ACROSS  3"
+
+# PRINT, Entire Database, from the first record.
+keys p
+expect "PRINT"
+keys e
+expect "Start from Current Record ?"
+keys n
+expect "MAIN MENU"
+keys Escape
+expect "Quit ?"
+keys y
+expect "EXITED-0"
+
+# Built-in format: Name, Company, Address 1, City,State, Zip; 5 lines; 3 inch labels (text
+# 28, pitch 31); the contacts in Last Name order, one row of three, then the empty line.
+{
+  printf '%-31s%-31s%-31s\r\n' "Cy Brown" "Bob Jones" "Anna Smith"
+  printf '%-31s%-31s%-31s\r\n' "" "Acme Corp" ""
+  for _ in 1 2 3; do printf '%93s\r\n' ""; done
+  printf '\r\n'
+} > "$home/expected"
+cmp "$home/labels.out" "$home/expected" \
+  || { od -c "$home/labels.out" | head -40 >&2; fail "the printed labels differ"; }
+echo "PASS"
