@@ -39,3 +39,11 @@ if(TMUX_EXECUTABLE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/labels_print_test.sh $<TARGET_FILE:penroster>)
   set_tests_properties(tmux.labels_print PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
+
+# Memos in the real binary: written, quit, restart, found in the memo list; a pasted paragraph of
+# 2,000 characters stored whole.
+if(TMUX_EXECUTABLE)
+  add_test(NAME tmux.memo
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/memo_test.sh $<TARGET_FILE:penroster>)
+  set_tests_properties(tmux.memo PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()

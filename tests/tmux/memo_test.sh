@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Memos in the real penroster binary in tmux: a memo written to the contact on screen is saved,
+# the program quits, and after a restart the memo is in the memo list and opens with its text;
+# a 2,000-character paragraph pasted into the editor is stored with every character.
+#
+# Usage: memo_test.sh PATH_TO_PENROSTER
+set -euo pipefail
+binary=$(realpath "$1")
+base="penroster-memo-$$"
+run=0
+socket="$base-0"
+home=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
+
+pane=road
+. "$(dirname "$0")/lib.sh"
+keys() { tmux -L "$socket" send-keys -t road "$@"; }
+typed() { tmux -L "$socket" send-keys -t road -l "$1"; }
+start() {
+  run=$((run + 1))
+  socket="$base-$run"
+  tmux -L "$socket" -f /dev/null new-session -d -s road -x 80 -y 25 \
+    "env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
+}
+# Waits until the screen stops changing.
+settle() {
+  local last="" now
+  for _ in $(seq 1 150); do
+    now=$(screen)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.2
+  done
+  fail "the screen never settled"
+}
+# The 20 rows of the memo's text area (screen rows 3-22), frame and trailing blanks cut.
+text_area() { screen | sed -n '4,23p' | sed -E 's/^ │ //; s/ *│ *$//'; }
+finish() {
+  keys Escape
+  expect "Quit ?"
+  keys y
+  expect "EXITED-0"
+  tmux -L "$socket" kill-server
+}
+open_list() {
+  keys f
+  expect "FILES"
+  expect "CLIENTS"
+  keys Enter
+  expect "CURRENT FILE CLIENTS"
+}
+
+# A list with one contact.
+start
+expect "Error in Configuration.  Using Defaults."
+keys Enter
+expect "MAIN MENU"
+keys f
+expect "File Name :"
+typed "CLIENTS"
+keys Enter
+expect "New File Comment :"
+keys Enter
+expect "EDITING COMMANDS"
+typed "Smith"
+keys Enter
+typed "Anna"
+keys F7
+sleep 0.3
+keys Escape
+expect "RECORDS  1"
+
+# A memo to Anna Smith, saved.
+keys m
+expect "To: Anna Smith"
+expect "Memos:  0"
+typed "Lunch on Friday"
+keys Enter
+typed "Meet at noon in the usual place."
+keys F2
+expect "Save Current Memo ? : N"
+keys y
+expect "Memos:  1"
+keys F10
+expect "Quit ? : N"
+keys y
+expect "MAIN MENU"
+finish
+[ -f "$home/CLIENTS.NTE" ] || fail "CLIENTS.NTE was not created"
+
+# After a restart the memo is listed and opens with its text.
+start
+expect "MAIN MENU"
+open_list
+keys m
+expect "Memos:  1"
+keys F5
+expect "Page  1 of 1"
+expect "Lunch on Friday"
+keys Enter
+expect "Meet at noon in the usual place."
+
+# A new memo: a 2,000-character paragraph pasted at once.
+keys F3
+expect "Clear contents of this memo ? : N"
+keys y
+settle
+paragraph=""
+i=0
+while [ ${#paragraph} -lt 2000 ]; do
+  paragraph+="word$i "
+  [ $((i % 9)) -eq 8 ] && paragraph+="and, then. "
+  i=$((i + 1))
+done
+paragraph=${paragraph:0:2000}
+typed "Pasted"
+keys Enter
+typed "$paragraph"
+settle
+keys F2
+expect "Save Current Memo ? : N"
+keys y
+expect "Memos:  2"
+keys F10
+expect "Quit ? : N"
+keys y
+expect "MAIN MENU"
+finish
+
+# The pasted memo read back from the file: every character there, in order.
+start
+expect "MAIN MENU"
+open_list
+keys m
+expect "Memos:  2"
+keys F5
+expect "Page  1 of 1"
+keys Enter
+expect "Subject: Pasted"
+keys Enter
+settle
+first=$(text_area)
+for _ in $(seq 1 39); do keys Down; done
+settle
+second=$(text_area)
+# Lines 1-20, then lines 21-40 (the view now shows 21-40).
+stored=$(printf '%s\n%s\n' "$first" "$second" | tr -d ' \n')
+wanted=$(printf '%s' "$paragraph" | tr -d ' ')
+[ ${#wanted} -gt 1500 ] || fail "the paragraph is short"
+[ "$stored" = "$wanted" ] || fail "the pasted paragraph is not stored whole"
+keys F10
+expect "Quit ? : N"
+keys y
+expect "MAIN MENU"
+finish
+echo "PASS"
