@@ -11,6 +11,7 @@ struct FaultState {
     bool armed = false;
     int64_t counted = 0;
     int64_t failed = 0;
+    unsigned failed_kinds = 0;
 };
 
 FaultState& faults() {
@@ -27,12 +28,14 @@ void host_fault_set(const HostFault& plan) {
     f.armed = plan.nth > 0 && plan.kinds != 0;
     f.counted = 0;
     f.failed = 0;
+    f.failed_kinds = 0;
 }
 
 void host_fault_clear() { faults() = FaultState{}; }
 
 int64_t host_fault_count() { return faults().counted; }
 int64_t host_fault_failures() { return faults().failed; }
+unsigned host_fault_failed_kinds() { return faults().failed_kinds; }
 
 int host_fault_next(HostCall kind) {
     FaultState& f = faults();
@@ -41,6 +44,7 @@ int host_fault_next(HostCall kind) {
     const bool fails = f.counted == f.plan.nth || (f.plan.for_good && f.counted > f.plan.nth);
     if (!fails) return 0;
     ++f.failed;
+    f.failed_kinds |= kind;
     return f.plan.error;
 }
 

@@ -41,6 +41,8 @@ void host_fault_clear();
 // Calls counted since the plan was set, and how many of them failed.
 int64_t host_fault_count();
 int64_t host_fault_failures();
+// The kinds of the calls that failed, as bits.
+unsigned host_fault_failed_kinds();
 
 // For the seams: 0 when the call may go on, else the errno it fails with.
 int host_fault_next(HostCall kind);

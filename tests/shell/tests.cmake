@@ -7,3 +7,4 @@ add_test(NAME shell.command_line
 list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
      shell/recipes_test.cpp)
 list(APPEND TESTS_shell shell/fault_loop_test.cpp)
+list(APPEND TESTS_shell shell/every_call_fault_loop_test.cpp)
