@@ -106,7 +106,10 @@ int query(const CommandLine& line, const char* argv0) {
     const std::string home = machine::program_home(argv0, error, false);
     if (!home.empty()) dos::set_home(home);
     if (!choose_store()) return kExitConfig;
-    return run_query(line, home.empty() ? error : "", stdout, stderr);
+    // Lists kept on a server do not need the directory.
+    const char* store = std::getenv("PENROSTER_STORE");
+    const bool lists_on_server = store && *store;
+    return run_query(line, home.empty() && !lists_on_server ? error : "", stdout, stderr);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@ list(APPEND TESTS_shell shell/program_test.cpp shell/unwind_test.cpp)
 # The real binary's command line, run as a script runs it.
 add_test(NAME shell.command_line
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/command_line_test.sh $<TARGET_FILE:penroster>)
+# The manual page: rendered without warnings, the same options and exit statuses as --help.
+add_test(NAME shell.manual_page
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/manual_page_test.sh $<TARGET_FILE:penroster>
+                 ${PROJECT_SOURCE_DIR})
 list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
      shell/recipes_test.cpp)
 list(APPEND TESTS_shell shell/fault_loop_test.cpp)
