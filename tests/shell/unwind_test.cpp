@@ -30,6 +30,14 @@ TEST_F(RunEndsInAScreen, EveryWindowAndHeapBlockIsGivenBack) {
         {"the FILES window", true, [](ScriptedHost& h) { h.type("F"); }},
         {"help over the FILES window", true,
          [](ScriptedHost& h) { h.type("F").extended(key::kScanF1); }},
+        {"the test label over the main menu", false,
+         [](ScriptedHost& h) { h.extended(key::kScanF2); }},
+        {"the Design screen", false, [](ScriptedHost& h) { h.type("D"); }},
+        {"the ad line of the Design screen", false,
+         [](ScriptedHost& h) { h.type("D").extended(key::kScanF9); }},
+        {"help over the Design screen", false,
+         [](ScriptedHost& h) { h.type("D").extended(key::kScanF1); }},
+        {"the number of labels to print", false, [](ScriptedHost& h) { h.type("P"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
