@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/mailing_list.h"
+#include "core/program_state.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "platform/record_manager.h"
@@ -103,6 +104,21 @@ bool build_list(const char* name, long contacts, const char* comment, uint64_t s
             return false;
     }
     return call(kOpClose, block, nullptr, 0, key, 0) == kStatusOk;
+}
+
+bool load_list(const char* name, long contacts) {
+    AppState& a = app();
+    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
+    list_manager_name(name, reinterpret_cast<char*>(a.key_buffer));
+    uint8_t* block = a.list_position_block;
+    if (call(kOpOpen, block, nullptr, kRecordLength, a.key_buffer, 1) != kStatusOk) return false;
+    std::snprintf(a.current_file_name, sizeof a.current_file_name, "%s", name);
+    a.raw_mode = 0;
+    a.record_count = static_cast<int>(contacts);
+    a.active_index = 0;
+    return call(kOpGetFirst, block, a.working_record, kRecordLength, a.key_buffer, 0) ==
+               kStatusOk &&
+           call(kOpGetNext, block, a.working_record, kRecordLength, a.key_buffer, 0) == kStatusOk;
 }
 
 std::string bench_dir(const char* fallback) {

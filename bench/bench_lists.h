@@ -56,6 +56,10 @@ using ContactMaker = void (*)(Random& rng, uint8_t* record);
 bool build_list(const char* name, long contacts, const char* comment, uint64_t seed,
                 ContactMaker make);
 
+// Opens NAME.PRX as the loaded list, as loading a file leaves it: raw mode off, the count, the
+// Last Name index, the first contact in the working record. False when it cannot be read so.
+bool load_list(const char* name, long contacts);
+
 // The benchmark's directory: PENROSTER_BENCH_DIR, or `fallback`; made when missing.
 std::string bench_dir(const char* fallback);
 

@@ -42,19 +42,6 @@ std::vector<std::string> g_last_names;
 // sometimes empty, as in a list typed by hand.
 void make_browse_contact(Random& rng, uint8_t* r) { bench::make_contact(rng, g_last_names, r); }
 
-// The list loaded as loading a file leaves it: the first contact under Last Name.
-bool load_list(long contacts) {
-    AppState& a = app();
-    list_manager_name(kListName, reinterpret_cast<char*>(a.key_buffer));
-    uint16_t length = kRecordLength;
-    if (record_call(kOpOpen, a.list_position_block, nullptr, length, a.key_buffer, 1)) return false;
-    std::snprintf(a.current_file_name, sizeof a.current_file_name, "%s", kListName);
-    a.raw_mode = 0;
-    a.record_count = static_cast<int>(contacts);
-    a.active_index = 0;
-    return list_call(kOpGetFirst, 0) == kStatusOk && list_call(kOpGetNext, 0) == kStatusOk;
-}
-
 void BM_NextRecordStepFromTheMenu(benchmark::State& state) {
     static const char* const items[] = {"Files ",  "Add ",    "Edit ",      "Remove ", "Print ",
                                         "Search ", "Design ", "Utilities ", "Memos "};
@@ -115,7 +102,7 @@ int main(int argc, char** argv) {
 
     bench::start_program_in(dir, g_host);
     if (!bench::build_list(kListName, contacts, "Browsing benchmark", 1, make_browse_contact) ||
-        !load_list(contacts)) {
+        !bench::load_list(kListName, contacts)) {
         std::fprintf(stderr, "cannot build or load %s/%s.PRX\n", dir.c_str(), kListName);
         return 1;
     }

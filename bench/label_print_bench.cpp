@@ -49,24 +49,6 @@ void make_label_contact(bench::Random& rng, uint8_t* r) {
     bench::make_contact(rng, g_last_names, r);
 }
 
-// The list loaded as loading a file leaves it: the first contact under Last Name.
-bool load_list(long contacts) {
-    AppState& a = app();
-    list_manager_name(kListName, reinterpret_cast<char*>(a.key_buffer));
-    uint16_t length = kRecordLength;
-    if (record_call(kOpOpen, a.list_position_block, nullptr, length, a.key_buffer, 1)) return false;
-    std::snprintf(a.current_file_name, sizeof a.current_file_name, "%s", kListName);
-    a.raw_mode = 0;
-    a.record_count = static_cast<int>(contacts);
-    a.active_index = 0;
-    length = kRecordLength;
-    if (record_call(kOpGetFirst, a.list_position_block, a.working_record, length, a.key_buffer, 0))
-        return false;
-    length = kRecordLength;
-    return record_call(kOpGetNext, a.list_position_block, a.working_record, length, a.key_buffer,
-                       0) == kStatusOk;
-}
-
 // One walk through the list under Last Name with a position block of its own: the records.
 long walk_list() {
     char name[kManagerNameSize];
@@ -99,6 +81,7 @@ int main(int argc, char** argv) {
     const long contacts = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::string dir =
         argc > 2 ? std::string(argv[2]) : bench::bench_dir("/tmp/penroster-label-bench");
+    mkdir(dir.c_str(), 0700);
     g_last_names = bench::make_last_names(2000);
 
     std::fflush(stdout);
@@ -118,7 +101,7 @@ int main(int argc, char** argv) {
     }
 
     bench::start_program_in(dir, g_host);
-    if (!load_list(contacts)) {
+    if (!bench::load_list(kListName, contacts)) {
         std::fprintf(stderr, "cannot load %s/%s.PRX\n", dir.c_str(), kListName);
         return 1;
     }

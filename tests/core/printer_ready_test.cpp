@@ -11,25 +11,12 @@
 #include "core/program_state.h"
 #include "platform/printer.h"
 #include "support/machine_fixture.h"
-#include "support/snapshot_host.h"
+#include "support/switching_host.h"
 #include "tui/video.h"
 
 namespace {
 
 constexpr const char* kQuestion = "The printer is not ready. Retry ? ";
-
-// Switches the printer on (makes its spool directory) at the program's `on_at`-th key wait.
-class SwitchingHost : public SnapshotHost {
-public:
-    void wait(WaitFor what) override {
-        if ((what == WaitFor::Key || what == WaitFor::Poll) && ++waits == on_at)
-            mkdir(directory.c_str(), 0700);
-        SnapshotHost::wait(what);
-    }
-    std::string directory;
-    int on_at = -1;
-    int waits = 0;
-};
 
 class PrinterReadyTest : public MachineFixture {
 protected:

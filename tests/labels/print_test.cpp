@@ -29,27 +29,12 @@
 #include "store/browse.h"
 #include "store/list_builder.h"
 #include "support/program_fixture.h"
-#include "support/snapshot_host.h"
+#include "support/switching_host.h"
+#include "transfer/transfer_records.h"
 
 namespace {
 
 constexpr const char* kRetryQuestion = "The printer is not ready. Retry ? ";
-
-struct Fields {
-    const char* last;
-    const char* first;
-    const char* company;
-    const char* address1;
-    const char* address2;
-    const char* city;
-    const char* state;
-    const char* zip;
-    const char* phone1;
-    const char* ext;
-    const char* phone2;
-    const char* key;
-    const char* notes;
-};
 
 // Seven contacts with empty fields here and there: no first name, no company, no city, a
 // company of 30 characters, a ZIP code typed without its extension ("67202-"), a phone
@@ -57,36 +42,18 @@ struct Fields {
 // Acme Tools and ZIP code 66212 are each shared by four contacts.
 const Fields kSeven[] = {
     {"Adams", "Ann", "Acme Tools", "1 Main St", "Suite 5", "Olathe", "KS", "66212-1234",
-     "(913) 555-1234", "12", "", "K1", "Buys in bulk"},
+     "(913) 555-1234", "12", "", "Buys in bulk", "K1"},
     {"Baker", "", "Bolt & Nut Supply Company Inc.", "200 Industrial Pkwy West", "", "Wichita", "KS",
-     "67202-", "(   ) 555-0100", "", "", "K1", ""},
-    {"Carter", "Cy", "", "3 Elm", "", "", "MO", "64105", "", "7", "", "K2", "(none)"},
+     "67202-", "(   ) 555-0100", "", "", "", "K1"},
+    {"Carter", "Cy", "", "3 Elm", "", "", "MO", "64105", "", "7", "", "(none)", "K2"},
     {"Dunn", "Di", "(n/a)", "4 Oak Ave", "Apt 2", "Topeka", "", "66603", "", "", "(785) 555-2222",
-     "K1", "Call before noon, never on a Friday!!!!"},
+     "Call before noon, never on a Friday!!!!", "K1"},
     {"Evans", "Ed", "Acme Tools", "5 Pine", "", "Olathe", "KS", "66212-1234", "(913) 555-5555", "",
-     "", "K1", ""},
-    {"Fox", "Flo", "Acme Tools", "6 Birch Rd", "", "Lenexa", "KS", "66212", "", "", "", "K3", ""},
+     "", "", "K1"},
+    {"Fox", "Flo", "Acme Tools", "6 Birch Rd", "", "Lenexa", "KS", "66212", "", "", "", "", "K3"},
     {"Gray", "Gus", "Acme Tools", "7 Cedar Ln", "", "Olathe", "KS", "66212-9999", "(913) 555-7777",
-     "3456", "", "K4", "Prefers email"},
+     "3456", "", "Prefers email", "K4"},
 };
-
-std::vector<uint8_t> record_of(const Fields& f) {
-    std::vector<uint8_t> r(kRecordLength, 0);
-    field_set(r.data(), kLast, f.last);
-    field_set(r.data(), kFirst, f.first);
-    field_set(r.data(), kCompany, f.company);
-    field_set(r.data(), kAddress1, f.address1);
-    field_set(r.data(), kAddress2, f.address2);
-    field_set(r.data(), kCity, f.city);
-    field_set(r.data(), kState, f.state);
-    field_set(r.data(), kZip, f.zip);
-    field_set(r.data(), kPhone1, f.phone1);
-    field_set(r.data(), kExt, f.ext);
-    field_set(r.data(), kPhone2, f.phone2);
-    field_set(r.data(), kKey, f.key);
-    field_set(r.data(), kNotes, f.notes);
-    return r;
-}
 
 std::string golden_dir() {
     std::string here = __FILE__;
@@ -125,7 +92,7 @@ protected:
     }
     void load_seven() {
         std::vector<std::vector<uint8_t>> records;
-        for (const Fields& f : kSeven) records.push_back(record_of(f));
+        for (const Fields& f : kSeven) records.push_back(make_record(f));
         make_list_of("CLIENTS", "Seven contacts", records);
         load_list("CLIENTS", 7);
     }
@@ -265,19 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"pattern_4", [] { across(2, 3, 6); }, "t"},
         GoldenCase{"pattern_5_card", [] { across(1, 4, kRotaryCard); }, "t"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
-
-// Switches the printer on (makes its spool directory) at the program's `on_at`-th key wait.
-class SwitchingHost : public SnapshotHost {
-public:
-    void wait(WaitFor what) override {
-        if ((what == WaitFor::Key || what == WaitFor::Poll) && ++waits == on_at)
-            mkdir(directory.c_str(), 0700);
-        SnapshotHost::wait(what);
-    }
-    std::string directory;
-    int on_at = -1;
-    int waits = 0;
-};
 
 // The printer off until the spool directory exists: the question and its answers.
 class PrinterOff : public Printing {
