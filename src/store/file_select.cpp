@@ -30,6 +30,7 @@
 #include "core/status_panel.h"
 #include "platform/record_manager.h"
 #include "store/browse.h"
+#include "store/list_memos.h"
 #include "store/record_form.h"
 #include "store/record_panel.h"
 #include "tui/dos_services.h"
@@ -243,6 +244,7 @@ void create_list_file() {
         return;
     }
 
+    memo_file_adopt_or_drop(a.current_file_name);
     change_comment();
     a.raw_mode = 0;
     a.record_count = 0;
@@ -321,6 +323,7 @@ int remove_empty_list() {
 void delete_loaded_list() {
     close_list();
     delete_file(list_file_name(app().current_file_name).c_str());
+    memo_file_follow_list(app().current_file_name);
     drop_to_raw_mode();
 }
 

@@ -7,4 +7,5 @@ list(APPEND TESTS_store
   store/deletion_test.cpp
   store/two_runs_test.cpp
   store/damaged_list_test.cpp
+  store/list_memos_test.cpp
 )
