@@ -295,6 +295,8 @@ void memo_error_box(const char* message) {
         const int length = static_cast<int>(std::strlen(message));
         window_goto(0, length < kBoxColumns ? (kBoxColumns - length) / 2 : 0);
         window_puts(box.get(), message);
+        // The box is seen before it goes: keys typed ahead of it do not dismiss it.
+        flush_keys();
         int code = 0;
         read_key(code);
         box.close();

@@ -9,6 +9,7 @@
 
 #include "memo/memo_date.h"
 #include "memo/memo_fixture.h"
+#include "platform/keyring.h"
 #include "platform/sqlite_store.h"
 #include "tui/heap.h"
 #include "tui/window.h"
@@ -285,6 +286,15 @@ TEST_F(MemoStore, OutOfMemoryKeepsTheMemosFoundSoFar) {
     EXPECT_EQ(memo_state().go_on, 0);
     EXPECT_EQ(window_top(), nullptr);
     leave();
+}
+
+TEST_F(MemoStore, OnlyAKeyTypedAfterTheMemoErrorBoxDismissesIt) {
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(machine::keyboard_type('y', 0x15));
+    host.type("x");
+    ASSERT_TRUE(run([] { memo_error_box("Out of memory"); }));
+    EXPECT_TRUE(host.script_empty());  // the x typed afterwards was the key it took
+    EXPECT_TRUE(machine::keyring_empty());
+    EXPECT_EQ(machine::keyboard_queued(), 0u);
 }
 
 }  // namespace
