@@ -1,14 +1,19 @@
 // The fault loop: each operation that writes a file runs again and again with one host call
-// failing, the first, then the second, and so on until the operation makes fewer calls than
-// the one chosen and completes; the failure comes once, from then on, and as a full disk.
-// Every run must end with the failure shown in the error box (never a success reported when
-// something failed) and every file that was there before kept whole.
+// failing, the first, then the second, and so on until a run meets no failure; the failure
+// comes once, from then on, and as a full disk. Every run must end with the failure shown in
+// the error box, never a success reported for what was not done, and every file that was
+// there before kept whole: byte for byte, or for a list, opening, passing the store's
+// integrity check and holding what it held.
+#include "support/fault_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,22 +22,29 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
+#include "memo/memo_record.h"
+#include "memo/memo_store.h"
+#include "platform/calendar.h"
 #include "platform/record_manager.h"
 #include "platform/sqlite_store.h"
 #include "settings/config.h"
+#include "store/file_select.h"
 #include "store/list_builder.h"
-#include "support/host_faults.h"
 #include "support/loop_runs.h"
 #include "support/program_fixture.h"
 #include "support/snapshot_host.h"
 #include "transfer/export_file.h"
+#include "transfer/import_file.h"
+#include "tui/keys.h"
 
 namespace {
 
-// What the loops did, said when the test ends.
+using Names = std::vector<std::string>;
+
+// What the loops of one test did, said when it ends.
 struct LoopFigures {
     int runs = 0;
-    int failures_injected = 0;
+    int64_t failures_injected = 0;
     int failures_shown = 0;
 };
 
@@ -44,10 +56,11 @@ protected:
         start_program();
     }
     void TearDown() override {
-        disarm_fault();
-        std::printf("[ fault loop ] %s: %d runs, %d failures injected, %d shown, 0 crashes\n",
+        machine::host_fault_clear();
+        memo_state_reset();
+        std::printf("[ fault loop ] %s: %d runs, %lld failures injected, %d shown, 0 crashes\n",
                     ::testing::UnitTest::GetInstance()->current_test_info()->name(), figures.runs,
-                    figures.failures_injected, figures.failures_shown);
+                    static_cast<long long>(figures.failures_injected), figures.failures_shown);
         ProgramFixture::TearDown();
     }
 
@@ -58,9 +71,18 @@ protected:
         start_program();
     }
 
+    // Runs the operation with the fault armed; true when it returned (not ended for want of
+    // keys). What the fault did is in `outcome`.
+    bool under_fault(const Fault& fault, const std::function<void()>& operation) {
+        arm_fault(fault);
+        const bool returned = run(operation);
+        outcome = disarm_fault();
+        return returned;
+    }
+
     // The texts of the error boxes the program waited on since the screens were cleared.
-    std::vector<std::string> boxes_shown() const {
-        std::vector<std::string> texts;
+    Names boxes_shown() const {
+        Names texts;
         for (const std::string& screen : screens.screens) {
             if (SnapshotHost::text(screen, 10, 37, 7) != " ERROR ") continue;
             std::string text = SnapshotHost::text(screen, 11, 16, 50);
@@ -70,6 +92,10 @@ protected:
             if (texts.empty() || texts.back() != text) texts.push_back(text);
         }
         return texts;
+    }
+    // Counts a run whose failure was shown.
+    void note_shown(const Names& shown) {
+        if (!shown.empty()) ++figures.failures_shown;
     }
 
     // Every name in the program's directory, the host's hidden files too.
@@ -85,48 +111,105 @@ protected:
         return names;
     }
 
-    // Runs `attempt` under each kind of fault at call 1, 2, ... until a run completes with
-    // nothing failed. `attempt` runs the operation and checks its run; it returns true when
-    // the run met no failure.
-    void loop(FaultPlace place, const std::function<bool(const Fault&)>& attempt) {
-        struct Kind {
-            bool for_good;
-            bool disk_full;
-        };
-        const Kind kinds[] = {{false, false}, {true, false}, {true, true}};
-        for (const Kind& kind : kinds) {
-            // A store fails from the n-th write on only.
-            if (place == FaultPlace::Store && !kind.for_good) continue;
-            bool completed = false;
-            for (int at = 1; at <= kCallLimit && !completed; ++at) {
-                const Fault fault{place, at, kind.for_good, kind.disk_full};
-                SCOPED_TRACE(fault_name(fault));
-                screens.screens.clear();
-                ++figures.runs;
-                completed = attempt(fault);
-                if (::testing::Test::HasFatalFailure()) return;
-                figures.failures_injected += host_faults::record.failed;
-            }
-            EXPECT_TRUE(completed) << "no run completed within " << kCallLimit << " calls";
+    // The bytes of closed files, to put back before each run; put_back also removes what the
+    // store keeps beside a file while it is open.
+    std::map<std::string, std::string> keep(const Names& names) const {
+        std::map<std::string, std::string> kept;
+        for (const std::string& name : names) {
+            EXPECT_FALSE(file_present(name + "-wal")) << name << " not closed";
+            kept[name] = read_file(name);
+        }
+        return kept;
+    }
+    void put_back(const std::map<std::string, std::string>& kept) const {
+        for (const auto& [name, bytes] : kept) {
+            for (const char* beside : {"-wal", "-shm", "-journal"})
+                std::remove(path_of(name + beside).c_str());
+            write_file(name, bytes);
         }
     }
 
-    static constexpr int kCallLimit = 2000;
+    // The list or memo file passes the store's integrity check (nothing holds it open).
+    void expect_whole(const std::string& name) const {
+        std::string report;
+        EXPECT_TRUE(keyed::keyed_store_check(path_of(name), report)) << name << ": " << report;
+    }
+
+    // Runs `attempt` once with nothing failing, counting the calls it makes, then under each
+    // kind of fault at call 1, 2, ... of those calls (in the light mode at the first, the last
+    // and some between), and last past the calls of the clean run, until a run meets no
+    // failure: the operation completes again once the fault is beyond its calls.
+    void loop(unsigned calls, const std::function<void(const Fault&)>& attempt) {
+        const int64_t clean_calls = attempt_once({calls, INT64_MAX, kFaultKinds[0]}, attempt);
+        ASSERT_EQ(outcome.failures, 0);
+        ASSERT_GT(clean_calls, 0) << "the operation makes none of the calls counted";
+        for (const FaultKind& kind : kFaultKinds) {
+            for (const int64_t at : fault_points(clean_calls)) {
+                attempt_once({calls, at, kind}, attempt);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+            bool completed = false;
+            for (int64_t at = clean_calls + 1; at <= clean_calls + kSlack && !completed; ++at) {
+                attempt_once({calls, at, kind}, attempt);
+                if (::testing::Test::HasFatalFailure()) return;
+                completed = outcome.failures == 0;
+            }
+            EXPECT_TRUE(completed) << "no run completed with the fault past call " << clean_calls;
+        }
+    }
+    // One run under the fault; the calls it made.
+    int64_t attempt_once(const Fault& fault, const std::function<void(const Fault&)>& attempt) {
+        SCOPED_TRACE(fault_name(fault));
+        screens = SnapshotHost{};  // no key left over from the run before
+        outcome = {};
+        ++figures.runs;
+        attempt(fault);
+        figures.failures_injected += outcome.failures;
+        return outcome.calls;
+    }
+    // The calls to fail: every one in the full mode; in the light mode every one of a short
+    // operation, else the first and last eight and eight spread between.
+    static std::vector<int64_t> fault_points(int64_t calls) {
+        constexpr int64_t kEnds = 8;
+        const bool full = loop_runs(0, 1) == 1;
+        std::vector<int64_t> points;
+        if (full || calls <= 3 * kEnds) {
+            for (int64_t at = 1; at <= calls; ++at) points.push_back(at);
+            return points;
+        }
+        for (int64_t at = 1; at <= kEnds; ++at) points.push_back(at);
+        for (int64_t i = 1; i <= kEnds; ++i)
+            points.push_back(kEnds + i * (calls - 2 * kEnds) / (kEnds + 1));
+        for (int64_t at = calls - kEnds + 1; at <= calls; ++at) points.push_back(at);
+        return points;
+    }
+
+    // How far past the clean run's calls a run may still meet the fault (the store's own
+    // housekeeping varies a little between runs).
+    static constexpr int64_t kSlack = 64;
     SnapshotHost screens;
+    FaultOutcome outcome;
     LoopFigures figures;
 };
 
-bool any_of(const std::vector<std::string>& shown, std::initializer_list<const char*> texts) {
+bool any_of(const Names& shown, std::initializer_list<const char*> texts) {
     for (const std::string& s : shown)
         for (const char* t : texts)
             if (s == t) return true;
     return false;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
+std::string joined(const Names& texts) {
     std::string out;
     for (const std::string& t : texts) out += "[" + t + "] ";
     return out;
+}
+
+// The Last names of a list's contacts, sorted; the header record left out.
+Names contacts_of(const char* list) {
+    Names lasts = list_last_names(list, kIndexLastName);
+    std::sort(lasts.begin(), lasts.end());
+    return lasts;
 }
 
 // PRX.CFG is written beside the old one and takes its place only when all of it is on the
@@ -135,35 +218,30 @@ TEST_F(FaultLoop, ConfigurationWriting) {
     const std::string old_file = read_file("PRX.CFG");
     const std::set<std::string> old_directory = directory();
     label_format().labels_across = label_format().labels_across == 1 ? 2 : 1;
+    count_calls(kDiskCalls);
     config_write();
+    const int64_t calls = disarm_fault().calls;
     const std::string new_file = read_file("PRX.CFG");
     ASSERT_NE(new_file, old_file);
 
-    loop(FaultPlace::HostFiles, [&](const Fault& fault) {
+    loop(kDiskCalls, [&](const Fault& fault) {
         write_file("PRX.CFG", old_file);
         screens.type("xxxx");
-        arm_fault(fault);
-        const bool returned = run([] { config_write(); });
-        disarm_fault();
-        EXPECT_TRUE(returned);
-        const std::vector<std::string> shown = boxes_shown();
+        EXPECT_TRUE(under_fault(fault, [] { config_write(); }));
+        const Names shown = boxes_shown();
+        note_shown(shown);
         EXPECT_EQ(directory(), old_directory) << "a file left behind";
-        if (host_faults::record.failed == 0) {
-            EXPECT_TRUE(shown.empty()) << joined(shown);
-            EXPECT_EQ(read_file("PRX.CFG"), new_file);
-            return true;
-        }
         if (shown.empty()) {
-            // Only the directory's flush may fail after the new file took the old one's place.
-            EXPECT_TRUE(host_faults::record.first_failed_directory_sync)
-                << "success shown after a failed " << host_faults::record.first_failed;
+            // Only the directory's flush, the last call, may fail after the new file took
+            // the old one's place: the file is whole either way.
+            if (outcome.failures > 0) {
+                EXPECT_EQ(fault.at, calls) << "a failure not shown";
+            }
             EXPECT_EQ(read_file("PRX.CFG"), new_file);
         } else {
-            ++figures.failures_shown;
-            EXPECT_EQ(shown, std::vector<std::string>{"Couldn't open configuation file."});
+            EXPECT_EQ(shown, Names{"Couldn't open configuation file."});
             EXPECT_EQ(read_file("PRX.CFG"), old_file);
         }
-        return false;
     });
 }
 
@@ -173,7 +251,7 @@ TEST_F(FaultLoop, Export) {
     constexpr int kContacts = 600;  // over 130 KB of SDF lines: several writes of the stream
     make_list("CLIENTS", "Customers", {});
     std::vector<Contact> contacts;
-    std::vector<std::string> lasts;
+    Names lasts;
     for (int i = 0; i < kContacts; ++i) lasts.push_back("C" + std::to_string(100000 + i));
     for (const std::string& last : lasts) contacts.push_back({last.c_str(), "Pat", "Acme"});
     add_contacts("CLIENTS", contacts);
@@ -181,32 +259,239 @@ TEST_F(FaultLoop, Export) {
     ASSERT_EQ(old_records.size(), static_cast<size_t>(kContacts + 1));
     const size_t whole_export = static_cast<size_t>(kContacts) * 217u;
 
-    loop(FaultPlace::HostFiles, [&](const Fault& fault) {
+    loop(kDiskCalls, [&](const Fault& fault) {
         restart();
         load_list("CLIENTS", kContacts);
         redraw_main_screen();
         std::remove(path_of("OUT.SDF").c_str());
         screens.type("seOUT\rxxxx");
-        arm_fault(fault);
-        const bool returned = run([] { export_menu(); });
-        disarm_fault();
-        EXPECT_TRUE(returned);
-        const std::vector<std::string> shown = boxes_shown();
+        EXPECT_TRUE(under_fault(fault, [] { export_menu(); }));
+        const Names shown = boxes_shown();
+        note_shown(shown);
         reset_program_state();
-        std::string report;
-        EXPECT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.PRX"), report)) << report;
+        expect_whole("CLIENTS.PRX");
         EXPECT_EQ(list_records("CLIENTS", 0), old_records);
-        if (host_faults::record.failed == 0) {
+        if (outcome.failures == 0) {
             EXPECT_TRUE(shown.empty()) << joined(shown);
             EXPECT_EQ(read_file("OUT.SDF").size(), whole_export);
-            return true;
+            return;
         }
         EXPECT_TRUE(any_of(shown, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
-            << "a failed " << host_faults::record.first_failed << " not shown: " << joined(shown);
-        if (!shown.empty()) ++figures.failures_shown;
+            << "a failure not shown: " << joined(shown);
         EXPECT_LT(read_file("OUT.SDF").size(), whole_export);
-        return false;
     });
+}
+
+// Import adds the lines of IN.DEL to the loaded list in transactions of a thousand: after a
+// failure the list is whole, holds every contact it held and only lines of the file, once
+// each; RECORDS says what the list holds; and a run that shows no failure stored every line.
+TEST_F(FaultLoop, Import) {
+    constexpr int kLines = 2500;  // two whole transactions and a last one
+    make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
+    std::string file;
+    Names lines;
+    for (int i = 0; i < kLines; ++i) {
+        lines.push_back("I" + std::to_string(100000 + i));
+        file += "Acme," + lines.back() + ",Pat\r\n";
+    }
+    write_file("IN.DEL", file);
+    reset_program_state();
+    const auto kept = keep({"CLIENTS.PRX"});
+    const Names old_contacts = {"Adams", "Baker"};
+    Names everything = old_contacts;
+    everything.insert(everything.end(), lines.begin(), lines.end());
+    std::sort(everything.begin(), everything.end());
+
+    loop(kDiskCalls, [&](const Fault& fault) {
+        put_back(kept);
+        restart();
+        load_list("CLIENTS", 2);
+        redraw_main_screen();
+        for (int& f : label_format().field_flags) f = 0;
+        label_format().field_flags[kLabelCompany] = 1;
+        // Escape at the first box ends the import; the rest answer what follows it.
+        screens.type("din\r\x1b\x1b\x1b\x1b\x1b\x1b");
+        EXPECT_TRUE(under_fault(fault, [] { import_menu(); }));
+        const int counted = app().record_count;
+        const Names shown = boxes_shown();
+        note_shown(shown);
+        reset_program_state();
+        expect_whole("CLIENTS.PRX");
+        const Names held = contacts_of("CLIENTS");
+        EXPECT_EQ(static_cast<size_t>(counted), held.size()) << "RECORDS is not what is held";
+        EXPECT_TRUE(
+            std::includes(held.begin(), held.end(), old_contacts.begin(), old_contacts.end()))
+            << "an old contact lost";
+        EXPECT_TRUE(std::includes(everything.begin(), everything.end(), held.begin(), held.end()))
+            << "a contact that is neither old nor a line, or a line stored twice";
+        if (shown.empty()) {
+            EXPECT_EQ(held, everything) << "lines lost with no failure shown";
+        } else {
+            EXPECT_GT(outcome.failures, 0) << joined(shown);
+        }
+    });
+}
+
+// A new list from the FILES window: the file, its header record with the comment, the first
+// contact. Whichever call fails, the failure is shown; a list left behind is whole and starts
+// with its header; the loaded list's count is what it holds; the other list and PRX.CFG are
+// as they were.
+TEST_F(FaultLoop, ListCreation) {
+    make_list("OTHER", "Others", {{"Zed"}});
+    reset_program_state();
+    const auto kept = keep({"OTHER.PRX"});
+    const std::string config = read_file("PRX.CFG");
+
+    loop(kDiskCalls, [&](const Fault& fault) {
+        put_back(kept);
+        for (const char* name : {"NEWLIST.PRX", "NEWLIST.PRX-wal", "NEWLIST.PRX-shm"})
+            std::remove(path_of(name).c_str());
+        restart();
+        // Escape leaves the list of files for the name of a new one.
+        screens.escape().type("NEWLIST").enter().type("Customers").enter();
+        screens.type("Adams").extended(key::kScanF7);
+        for (int i = 0; i < 8; ++i) screens.escape();
+        EXPECT_TRUE(under_fault(fault, [] { files_list(); }));
+        const AppState& a = app();
+        const bool loaded = a.raw_mode == 0;
+        const int counted = a.record_count;
+        const Names shown = boxes_shown();
+        note_shown(shown);
+        reset_program_state();
+        EXPECT_EQ(read_file("PRX.CFG"), config);
+        expect_whole("OTHER.PRX");
+        EXPECT_EQ(contacts_of("OTHER"), Names{"Zed"});
+        const bool present = file_present("NEWLIST.PRX");
+        if (present) {
+            expect_whole("NEWLIST.PRX");
+            const auto records = list_records("NEWLIST", 0);
+            ASSERT_FALSE(records.empty()) << "a list without its header record";
+            EXPECT_TRUE(is_header_record(records[0].data()));
+            // A comment whose update failed (shown) leaves the header's comment empty.
+            const std::string comment = field_string(records[0].data(), kNotes);
+            EXPECT_TRUE(comment == "Customers" || (comment.empty() && !shown.empty())) << comment;
+            if (loaded) {
+                EXPECT_EQ(static_cast<size_t>(counted), records.size() - 1);
+            }
+        }
+        if (!loaded) {
+            EXPECT_FALSE(present) << "a list left that is not loaded";
+        }
+        if (shown.empty()) {
+            EXPECT_TRUE(present && loaded) << "the list not made, with no failure shown";
+            if (present) {
+                EXPECT_EQ(contacts_of("NEWLIST"), Names{"Adams"});
+            }
+        }
+        if (outcome.failures > 0 && !(present && loaded && contacts_of("NEWLIST").size() == 1)) {
+            EXPECT_FALSE(shown.empty()) << "a failure not shown";
+        }
+    });
+}
+
+// Saving a memo, a new one and a change to one stored: a refused save is shown, leaves the
+// memo file whole with the memo stored before and nothing else, and keeps the typed text; a
+// save reported done is in the file.
+TEST_F(FaultLoop, MemoSaving) {
+    machine::calendar_fix(1709649000);
+    make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
+    load_list("CLIENTS", 2);
+    memo_state_reset();
+    memo_file_open();
+    ASSERT_EQ(memo_list_build(), 1);
+    MemoState& m = memo_state();
+    field_set(m.buffer, kMemoTo, "Adams");
+    field_set(m.buffer, kMemoSubject, "Kept");
+    std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the old text");
+    m.new_memo = 1;
+    ASSERT_EQ(memo_write(), 1);
+    memo_file_close();
+    memo_state_reset();
+    reset_program_state();
+    const auto kept = keep({"CLIENTS.PRX", "CLIENTS.NTE"});
+
+    // The memos of CLIENTS.NTE as "subject: first line", sorted.
+    auto memos = [] {
+        Names out;
+        uint8_t block[kPositionBlockSize] = {};
+        uint8_t key[64] = {};
+        std::memcpy(key, "CLIENTS.NTE ", 13);
+        uint16_t length = 0;
+        if (record_call(kOpOpen, block, nullptr, length, key, -2) != 0) return out;
+        std::vector<uint8_t> r(kMemoRecordLength + 64);
+        for (int op = kOpGetFirst;; op = kOpGetNext) {
+            std::fill(r.begin(), r.end(), 0);
+            length = static_cast<uint16_t>(r.size());
+            if (record_call(op, block, r.data(), length, key, 0) != 0) break;
+            out.push_back(field_string(r.data(), kMemoSubject) + ": " +
+                          std::string(memo_line(r.data(), 0)).substr(0, 20));
+        }
+        record_call(kOpClose, block, nullptr, length, key, 0);
+        std::sort(out.begin(), out.end());
+        for (std::string& s : out) s.erase(s.find_last_not_of(' ') + 1);
+        return out;
+    };
+    const Names before = memos();
+    ASSERT_EQ(before, Names{"Kept: the old text"});
+
+    struct Case {
+        const char* what;
+        bool new_memo;
+        Names after;
+    };
+    const Case cases[] = {
+        {"a new memo", true, {"Kept: the old text", "Typed: the new text"}},
+        {"a change", false, {"Kept: the new text"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loop(kDiskCalls, [&](const Fault& fault) {
+            put_back(kept);
+            restart();
+            load_list("CLIENTS", 2);
+            memo_state_reset();
+            memo_file_open();
+            ASSERT_EQ(memo_list_build(), 1);
+            ASSERT_EQ(m.count, 1);
+            if (c.new_memo) {
+                std::memset(m.buffer, 0, sizeof m.buffer);
+                field_set(m.buffer, kMemoTo, "Adams");
+                field_set(m.buffer, kMemoSubject, "Typed");
+                m.new_memo = 1;
+                m.selected = nullptr;
+            } else {
+                ASSERT_EQ(memo_read(m.head->position), 1);
+                m.selected = m.head;
+                m.new_memo = 0;
+            }
+            std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the new text");
+            screens.type("xxxx");
+            int saved = -1;
+            EXPECT_TRUE(under_fault(fault, [&] { saved = memo_write(); }));
+            const Names shown = boxes_shown();
+            note_shown(shown);
+            const int count = m.count;
+            const std::string line = memo_line(m.buffer, 0);
+            memo_file_close();
+            memo_state_reset();
+            reset_program_state();
+            expect_whole("CLIENTS.NTE");
+            expect_whole("CLIENTS.PRX");
+            EXPECT_EQ(contacts_of("CLIENTS"), (Names{"Adams", "Baker"}));
+            EXPECT_EQ(line, "the new text") << "the typed text lost";
+            if (saved == 1) {
+                EXPECT_TRUE(shown.empty()) << joined(shown);
+                EXPECT_EQ(memos(), c.after);
+                EXPECT_EQ(static_cast<size_t>(count), c.after.size());
+            } else {
+                EXPECT_EQ(saved, 0);
+                EXPECT_FALSE(shown.empty()) << "a refused save not shown";
+                EXPECT_EQ(memos(), before);
+                EXPECT_EQ(count, 1);
+            }
+        });
+    }
+    machine::calendar_fix(-1);
 }
 
 }  // namespace
