@@ -20,7 +20,32 @@ AppState& app() {
     return state;
 }
 
+namespace {
+constexpr int kMaxSubsystemResets = 8;
+struct SubsystemResets {
+    StateReset resets[kMaxSubsystemResets] = {};
+    int count = 0;
+};
+// Filled while the program is loaded, by each subsystem's static initialiser: a function-local
+// instance, so it exists before the first of them runs.
+SubsystemResets& subsystem_resets() {
+    static SubsystemResets resets;
+    return resets;
+}
+}  // namespace
+
+bool program_state_reset_install(StateReset reset) {
+    SubsystemResets& r = subsystem_resets();
+    for (int i = 0; i < r.count; ++i)
+        if (r.resets[i] == reset) return true;
+    if (reset == nullptr || r.count >= kMaxSubsystemResets) return false;
+    r.resets[r.count++] = reset;
+    return true;
+}
+
 void program_state_reset() {
+    const SubsystemResets& r = subsystem_resets();
+    for (int i = 0; i < r.count; ++i) r.resets[i]();
     app() = AppState{};
     colours_reset();
     label_format_reset();

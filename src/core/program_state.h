@@ -41,3 +41,8 @@ AppState& app();
 // the toolkit (window stack, heap, video state, field and menu hooks). The record manager's
 // open files are not touched: a caller that opened files stops the record manager first.
 void program_state_reset();
+// A subsystem's own program-wide state joins the one reset: its reset runs first in
+// program_state_reset (before the heap is given back, so it may free what it holds). A subsystem
+// installs it once, when the program is loaded; at most eight.
+using StateReset = void (*)();
+bool program_state_reset_install(StateReset reset);
