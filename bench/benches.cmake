@@ -18,3 +18,7 @@ target_link_libraries(pg_store_bench PRIVATE penroster_shell penroster_scripted_
 target_compile_definitions(pg_store_bench PRIVATE PENROSTER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_executable(label_print_bench label_print_bench.cpp bench_lists.cpp)
 target_link_libraries(label_print_bench PRIVATE penroster_shell penroster_scripted_host)
+if(benchmark_FOUND)
+  add_executable(memo_bench memo_bench.cpp bench_lists.cpp)
+  target_link_libraries(memo_bench PRIVATE penroster_shell penroster_scripted_host benchmark::benchmark)
+endif()

@@ -281,7 +281,7 @@ void memo_list_free() {
 }
 
 void memo_show_count() {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%2d", g_memo.count);
     print_at(kCountRow, kCountColumn, kCountColour, colours().memo_background, text);
 }

@@ -186,6 +186,28 @@ TEST_F(MemoList, EscapeGoesBackToTheMemoBeingEdited) {
     EXPECT_STREQ(field_text(memo_state().buffer, kMemoSubject), "Mine");
 }
 
+// F1 shows the MEMOS topic in the editor and SELECTING MEMOS in the window; a key takes it away.
+TEST_F(MemoList, HelpTopicsOfTheEditorAndTheWindow) {
+    store_memos(1);
+    host.extended(59);  // F1 on the Subject
+    EXPECT_FALSE(edit());
+    EXPECT_NE(row_text(0).find(" MEMOS "), std::string::npos);
+
+    host.extended(59).type(" ").type("x");  // F1, a key, then x typed on the Subject
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(row_text(0).find(" MEMOS "), std::string::npos);
+    EXPECT_EQ(text_at(1, 12, 2), "x ");
+
+    host.extended(kF5).extended(59);
+    EXPECT_FALSE(edit());
+    EXPECT_NE(row_text(0).find(" SELECTING MEMOS "), std::string::npos);
+
+    host.extended(kF5).extended(59).type(" ").extended(kDown);
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(text_at(2, 2, 9), " Subject ");  // the window again, whole
+    EXPECT_EQ(bar_row(), 4);
+}
+
 // --- the printed memo -----------------------------------------------------------------------
 
 class MemoPrint : public MemoFixture {
