@@ -90,6 +90,41 @@ TEST_P(RecordManagerTest, NextAndPreviousStopAtTheEndsAndLeaveEverythingAsItWas)
     EXPECT_EQ(get(kOpGetEqual, block, 0, r, empty_key), kStatusKeyNotFound);
 }
 
+TEST_P(RecordManagerTest, AFileOpenedOnceMoreReadOnlyKeepsAPositionOfItsOwn) {
+    // A print job reads the loaded list through a second, read-only open while the browse's
+    // position stays on its record.
+    for (const char* first : {"a", "b", "c"})
+        ASSERT_EQ(insert(list_, contact("Smith", "", "", "", first)), kStatusOk);
+    std::vector<uint8_t> r;
+    uint8_t key[16] = {};
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, r, key), kStatusOk);
+    ASSERT_EQ(get(kOpGetNext, list_, 0, r, key), kStatusOk);  // the browse on "b"
+    uint8_t position[kRecordLength] = {};
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetPosition, list_, position, length, key, 0), kStatusOk);
+
+    uint8_t job[kPositionBlockSize] = {};
+    uint8_t job_key[16] = {};
+    std::memcpy(job_key, "CLIENTS.PRX ", 12);
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpOpen, job, nullptr, length, job_key, -2), kStatusOk);
+    // The job starts from the browse's record, by its position, and walks to the end.
+    std::vector<uint8_t> from(position, position + kRecordLength);
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpGetDirect, job, from.data(), length, job_key, 0), kStatusOk);
+    EXPECT_EQ(first_of(from), "b");
+    ASSERT_EQ(get(kOpGetNext, job, 0, r, job_key), kStatusOk);
+    EXPECT_EQ(first_of(r), "c");
+    EXPECT_EQ(get(kOpGetNext, job, 0, r, job_key), kStatusEndOfFile);
+    EXPECT_EQ(insert(job, contact("Jones")), kStatusAccessDenied);
+    length = kRecordLength;
+    EXPECT_EQ(record_call(kOpClose, job, nullptr, length, job_key, 0), kStatusOk);
+
+    // The browse's own position did not move.
+    ASSERT_EQ(get(kOpGetPrevious, list_, 0, r, key), kStatusOk);
+    EXPECT_EQ(first_of(r), "a");
+}
+
 TEST_P(RecordManagerTest, SearchesFindTheirNeighbours) {
     for (const char* last : {"Baker", "Baker", "Cole", "Dunn"}) {
         std::string first = std::string(last) + std::to_string(walk(list_, 0, true).size());
