@@ -38,6 +38,21 @@ TEST_F(RunEndsInAScreen, EveryWindowAndHeapBlockIsGivenBack) {
         {"help over the Design screen", false,
          [](ScriptedHost& h) { h.type("D").extended(key::kScanF1); }},
         {"the number of labels to print", false, [](ScriptedHost& h) { h.type("P"); }},
+        {"the memo editor", true, [](ScriptedHost& h) { h.type("F").enter().type("M"); }},
+        {"help over the memo editor", true,
+         [](ScriptedHost& h) { h.type("F").enter().type("M").extended(key::kScanF1); }},
+        {"the memo confirmation box", true,
+         [](ScriptedHost& h) { h.type("F").enter().type("M").extended(key::kScanF10); }},
+        {"the memo list window", true,
+         [](ScriptedHost& h) {
+             h.type("F").enter().type("M").type("Note").enter().type("text");
+             h.extended(key::kScanF2).type("y").extended(key::kScanF5);
+         }},
+        {"help over the memo list window", true,
+         [](ScriptedHost& h) {
+             h.type("F").enter().type("M").type("Note").enter().type("text");
+             h.extended(key::kScanF2).type("y").extended(key::kScanF5).extended(key::kScanF1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
