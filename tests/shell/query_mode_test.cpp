@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -123,6 +124,12 @@ Result query(std::vector<const char*> args, const std::string& home_error = "") 
     std::FILE* err = std::tmpfile();
     const int status = run_query(line, home_error, out, err);
     return {status, contents(out), contents(err)};
+}
+
+std::string read_host_file(const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) text = contents(f);
+    return text;
 }
 
 // Name, size and modification time of every file of the directory.
@@ -395,6 +402,33 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
                          "Smithers\tHal\t\t\tSalem\tOR\t97301-\n");
     EXPECT_EQ(r.err, "");
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// The real binary, as a script runs it: no terminal (no TERM, its own session, standard input
+// from /dev/null), the program's directory from PENROSTER_HOME, while this process holds the
+// list open with a change it has not committed.
+TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
+    uint8_t block[kPositionBlockSize] = {};
+    open_new_list("CLIENTS", block);
+    uint8_t key[64] = {};
+    std::vector<uint8_t> pending =
+        record_of({"Smitty", "Ida", "", "", "Salem", "OR", "97302-", ""});
+    ASSERT_EQ(call(kOpBeginTransaction, block, nullptr, key, 0), 0);
+    ASSERT_EQ(call(kOpInsert, block, pending.data(), key, 0), 0);
+
+    const std::string out = dir_ + "-out", err = dir_ + "-err";  // beside the directory
+    const std::string command = "env -u TERM PENROSTER_HOME='" + dir_ + "' setsid '" +
+                                PENROSTER_BINARY + "' --query Smi CLIENTS </dev/null >'" + out +
+                                "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    call(kOpAbortTransaction, block, nullptr, key, 0);
+    call(kOpClose, block, nullptr, key, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_host_file(out), std::string(kHeading) + kSmithAnna + kSmithGus);
+    EXPECT_EQ(read_host_file(err), "");
+    unlink(out.c_str());
+    unlink(err.c_str());
 }
 
 }  // namespace

@@ -10,5 +10,8 @@ add_test(NAME shell.manual_page
                  ${PROJECT_SOURCE_DIR})
 list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
      shell/recipes_test.cpp)
+# The query mode's tests also run the real binary.
+set_property(SOURCE shell/query_mode_test.cpp APPEND
+             PROPERTY COMPILE_DEFINITIONS PENROSTER_BINARY="$<TARGET_FILE:penroster>")
 list(APPEND TESTS_shell shell/fault_loop_test.cpp)
 list(APPEND TESTS_shell shell/every_call_fault_loop_test.cpp)
