@@ -146,7 +146,7 @@ TEST_F(Printer, AFileWithoutWritePermissionIsNotReadyWhoeverRunsTheProgram) {
 
 TEST_F(Printer, ACommandThatStopsReadingIsATimeOutAndIsLetGoWithItsInputClosed) {
     // The command reads nothing for a while: the pipe fills, the printer times out.
-    printer_configure("|sleep 4; cat > /dev/null; touch " + quoted("DONE"));
+    printer_configure("|sleep 6; cat > /dev/null; touch " + quoted("DONE"));
     EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterTimeout);
     printer_shutdown();
     EXPECT_FALSE(file_present("DONE"));  // let go while it still sleeps
