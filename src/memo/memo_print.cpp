@@ -91,4 +91,5 @@ void memo_print() {
 
     if (!printer_ready()) return;
     printer_char(0, kFormFeed);
+    printer_job_done();
 }

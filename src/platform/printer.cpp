@@ -351,6 +351,13 @@ uint8_t printer_query(int port) {
     return port0_status(p);
 }
 
+uint8_t printer_drain(int port) {
+    if (port != 0) return kPrinterOffline;
+    PrinterState& p = printer();
+    if (p.fault == 0) flush(p);
+    return printer_query(port);
+}
+
 void printer_idle() { end_job(printer(), kJobEndWaitMs); }
 
 void printer_shutdown() { end_job(printer(), kShutdownWaitMs); }

@@ -22,6 +22,10 @@ void printer_configure(const std::string& target);
 uint8_t printer_send(int port, uint8_t byte);
 // INT 17h 02h: the status byte.
 uint8_t printer_query(int port);
+// The end of a printout (no BIOS call has it): every byte sent and still held back is written
+// to the target now, and the status after that is returned, so a printout learns whether all
+// it sent arrived. The job goes on running; printer_idle still ends it.
+uint8_t printer_drain(int port);
 // The printer has gone quiet while the program waits for a key: a piped job ends here.
 void printer_idle();
 // At exit: ends a piped job, closes the file.

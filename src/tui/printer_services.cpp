@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/printer.h"
 #include "tui/video.h"
 
 namespace {
@@ -44,6 +45,11 @@ void send_text(const char* text) {
 int printer_char(int port, int character) { return printer_call(kSendCharacter, port, character); }
 
 int printer_status(int port) { return printer_call(kReadStatus, port, 0); }
+
+int printer_drained_status(int port) {
+    if (port < 0 || port > 2) return -1;
+    return machine::printer_drain(port);
+}
 
 void printer_string(const char* text) { send_text(text); }
 

@@ -5,6 +5,9 @@ constexpr int kPrinterNotReady = 0x29;  // time-out, I/O error, out of paper
 
 int printer_char(int port, int character);
 int printer_status(int port);
+// The status once every byte sent so far has been written to the printer: for the end of a
+// printout (the printer holds the last few kilobytes back between status reads).
+int printer_drained_status(int port);
 void printer_string(const char* text);
 void printer_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printer_cr();

@@ -22,9 +22,12 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
+#include "labels/print_menu.h"
+#include "memo/memo_print.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
 #include "platform/calendar.h"
+#include "platform/printer.h"
 #include "platform/record_manager.h"
 #include "platform/sqlite_store.h"
 #include "settings/config.h"
@@ -491,6 +494,110 @@ TEST_F(FaultLoop, MemoSaving) {
             }
         });
     }
+    machine::calendar_fix(-1);
+}
+
+// Labels printed to a file: the bytes are appended to what the file held. A failed open or
+// write stands as a printer that is not ready, asked about before the next label; Escape
+// there ends the job. The file's old bytes stay as they were, the list stays whole, and a job
+// that asked nothing put every byte in the file.
+TEST_F(FaultLoop, PrintingToAFile) {
+    constexpr int kContacts = 300;  // some 60 KB of labels: many writes of the printer
+    make_list("CLIENTS", "Customers", {});
+    std::vector<Contact> contacts;
+    Names lasts;
+    for (int i = 0; i < kContacts; ++i) lasts.push_back("P" + std::to_string(100000 + i));
+    for (const std::string& last : lasts)
+        contacts.push_back({last.c_str(), "Pat", "Acme", "66212"});
+    add_contacts("CLIENTS", contacts);
+    reset_program_state();
+    const auto kept = keep({"CLIENTS.PRX"});
+    const std::string printer_file = path_of("LABELS.PRN");
+    const std::string old_bytes = "An earlier printout\r\n\f";
+    std::string whole_job;
+
+    loop(kDiskCalls, [&](const Fault& fault) {
+        put_back(kept);
+        restart();
+        write_file("LABELS.PRN", old_bytes);
+        machine::printer_configure(printer_file);
+        load_list("CLIENTS", kContacts);
+        redraw_main_screen();
+        // The whole list, from the start; Escape at the printer question ends the job.
+        screens.type("en\x1b\x1b\x1b\x1b");
+        EXPECT_TRUE(under_fault(fault, [] {
+            print_menu();
+            machine::printer_idle();  // the job ends as the program next waits for a key
+        }));
+        bool asked = false;
+        for (const std::string& screen : screens.screens)
+            asked = asked || SnapshotHost::shows(screen, "The printer is not ready. Retry ? ");
+        const Names shown = boxes_shown();
+        if (asked || !shown.empty()) ++figures.failures_shown;
+        const std::string printed = read_file("LABELS.PRN");
+        machine::printer_configure("");
+        reset_program_state();
+        expect_whole("CLIENTS.PRX");
+        EXPECT_EQ(contacts_of("CLIENTS").size(), static_cast<size_t>(kContacts));
+        ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout changed";
+        const std::string job = printed.substr(old_bytes.size());
+        if (fault.at == INT64_MAX) {
+            whole_job = job;
+            EXPECT_GT(whole_job.size(), static_cast<size_t>(kContacts) * 20);
+        }
+        if (!asked && shown.empty()) {
+            EXPECT_TRUE(job == whole_job) << "a job that asked nothing is not whole: " << job.size()
+                                          << " of " << whole_job.size() << " bytes";
+        } else {
+            EXPECT_GT(outcome.failures, 0) << joined(shown);
+        }
+    });
+}
+
+// A memo printed to a file: every printout that asks nothing put the whole memo after the
+// file's old bytes; a failure, down to the last bytes of the form feed, is asked about.
+TEST_F(FaultLoop, MemoPrintingToAFile) {
+    machine::calendar_fix(1709649000);
+    const std::string printer_file = path_of("MEMO.PRN");
+    const std::string old_bytes = "An earlier memo\r\n\f";
+    std::string whole_memo;
+
+    loop(kDiskCalls, [&](const Fault& fault) {
+        restart();
+        write_file("MEMO.PRN", old_bytes);
+        machine::printer_configure(printer_file);
+        memo_state_reset();
+        MemoState& m = memo_state();
+        field_set(m.buffer, kMemoTo, "Adams");
+        field_set(m.buffer, kMemoSubject, "Order");
+        for (int line = 0; line < kMemoLineCount; ++line)
+            std::snprintf(memo_line(m.buffer, line), kMemoLineSize, "Line %d of the memo", line);
+        screens.type("\x1b\x1b\x1b\x1b");
+        EXPECT_TRUE(under_fault(fault, [] {
+            memo_print();
+            machine::printer_idle();
+        }));
+        bool asked = false;
+        for (const std::string& screen : screens.screens)
+            asked = asked || SnapshotHost::shows(screen, "The printer is not ready. Retry ? ");
+        if (asked) ++figures.failures_shown;
+        const std::string printed = read_file("MEMO.PRN");
+        machine::printer_configure("");
+        memo_state_reset();
+        ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout changed";
+        const std::string memo = printed.substr(old_bytes.size());
+        if (fault.at == INT64_MAX) {
+            whole_memo = memo;
+            EXPECT_NE(whole_memo.find("Line 49 of the memo"), std::string::npos);
+        }
+        if (!asked) {
+            EXPECT_TRUE(memo == whole_memo)
+                << "a printout that asked nothing is not whole: " << memo.size() << " of "
+                << whole_memo.size();
+        } else {
+            EXPECT_GT(outcome.failures, 0);
+        }
+    });
     machine::calendar_fix(-1);
 }
 
