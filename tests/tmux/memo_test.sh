@@ -5,6 +5,7 @@
 #
 # Usage: memo_test.sh PATH_TO_PENROSTER
 set -euo pipefail
+export LC_ALL=C.UTF-8
 binary=$(realpath "$1")
 base="penroster-memo-$$"
 run=0
@@ -144,8 +145,9 @@ for _ in $(seq 1 39); do keys Down; done
 settle
 second=$(text_area)
 # Lines 1-20, then lines 21-40 (the view now shows 21-40).
-stored=$(printf '%s\n%s\n' "$first" "$second" | tr -d ' \n')
-wanted=$(printf '%s' "$paragraph" | tr -d ' ')
+# Only the paragraph's own characters are compared: blanks, line ends and the frame go.
+stored=$(printf '%s\n%s\n' "$first" "$second" | tr -cd 'a-z0-9,.')
+wanted=$(printf '%s' "$paragraph" | tr -cd 'a-z0-9,.')
 [ ${#wanted} -gt 1500 ] || fail "the paragraph is short"
 [ "$stored" = "$wanted" ] || fail "the pasted paragraph is not stored whole"
 keys F10
