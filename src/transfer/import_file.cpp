@@ -131,8 +131,10 @@ bool commit_batch(ImportRun& run) {
 
 // Shows a bad line; true when the user pressed Escape to end the import.
 bool refuse_line(long line_number, const char* why) {
+    // The box holds 50 characters: a longer text is cut there.
     char text[51];
-    std::snprintf(text, sizeof text, "Line %ld %s: not imported", line_number, why);
+    if (std::snprintf(text, sizeof text, "Line %ld %s: not imported", line_number, why) < 0)
+        text[0] = '\0';
     return error_box_text(text) == key::kEscape;
 }
 
@@ -213,8 +215,9 @@ void import_file(int format) {
     return_to_position(place, a.active_index);
     if (run.unconverted > 0) {
         char text[51];
-        std::snprintf(text, sizeof text, "%ld characters had no PC form: shown as ?",
-                      run.unconverted);
+        if (std::snprintf(text, sizeof text, "%ld characters had no PC form: shown as ?",
+                          run.unconverted) < 0)
+            text[0] = '\0';
         error_box_text(text);
     }
     redraw_main_screen();

@@ -32,7 +32,7 @@ constexpr int kFormatBuffer = 150;
 
 // Invariant 1, walked in debug builds after every change to the stack: the top window has no
 // newer neighbour and each window's older neighbour points back at it.
-bool stack_links_hold() {
+[[maybe_unused]] bool stack_links_hold() {
     if (stack_top != nullptr && stack_top->newer != nullptr) return false;
     for (const Window* w = stack_top; w != nullptr; w = w->older)
         if (w->older != nullptr && w->older->newer != w) return false;
