@@ -212,6 +212,8 @@ int quit_command(int key) {
 
 int insert_line_command(int) {
     MemoState& m = memo();
+    // Line editing works on the line being typed; in the Subject it does nothing.
+    if (m.on_line == 0) return 0;
     // Line 50 would be pushed out of the memo: refused while it holds text.
     if (memo_line(m.buffer, kLastLine)[0] != '\0') {
         error_beep();
@@ -228,6 +230,7 @@ int insert_line_command(int) {
 
 int delete_line_command(int) {
     MemoState& m = memo();
+    if (m.on_line == 0) return 0;
     for (int line = m.line; line < kLastLine; ++line)
         std::memcpy(memo_line(m.buffer, line), memo_line(m.buffer, line + 1), kMemoLineSize);
     std::memset(memo_line(m.buffer, kLastLine), 0, kMemoLineSize);
@@ -335,8 +338,10 @@ int memo_edit_pass() {
         for (;;) {
             memo_show_line_number();
             set_cursor(m.row, kMemoTextLeft);
+            m.on_line = 1;
             const int code = field_input(kMemoLineLength, memo_line(m.buffer, m.line), 0, 1, 1, 0,
                                          key::kPassEnd, kFieldText, nullptr);
+            m.on_line = 0;
             if (code == key::kPassEnd || !act_on_line_code(code)) break;
         }
     }

@@ -40,6 +40,7 @@ struct MemoState {
     int keep_text = 0;     // 1: a save failed, the next pass edits the same text again
     int line = 0;          // the memo line being edited, 0-49
     int row = 3;           // its screen row, 3-22
+    int on_line = 0;       // 1 while a memo line (not the Subject) is being typed
     uint32_t clock = 0;    // the memo clock: set at start, on every save and every printout
 };
 

@@ -332,6 +332,16 @@ TEST_F(MemoEditor, InsertAndDeleteLines) {
     }
 }
 
+TEST_F(MemoEditor, LineEditingInTheSubjectDoesNothing) {
+    stored({memo("Adams", "S", {"AAA", "BBB"})});
+    host.extended(kF5).enter();
+    host.key(25, 0x15).key(14, 0x31).alt('d').alt('i');  // on the Subject
+    EXPECT_FALSE(edit());
+    EXPECT_STREQ(memo_line(memo_state().buffer, 0), "AAA");
+    EXPECT_STREQ(memo_line(memo_state().buffer, 1), "BBB");
+    EXPECT_EQ(text_row(3), "AAA");
+}
+
 TEST_F(MemoEditor, EscapeAfterDeleteLineKeepsTheLineThatMovedUp) {
     stored({memo("Adams", "S", {"AAA", "BBB", "CCC"})});
     host.extended(kF5).enter().enter();
