@@ -6,7 +6,8 @@
 # into a command line or an environment variable.
 #
 #   pg_test_server.sh start [--tcp]   starts one; prints its directory. DIR/env holds
-#                                     PENROSTER_TEST_PG (a libpq keyword string), PGPASSFILE
+#                                     PENROSTER_TEST_PG (a libpq keyword string naming its
+#                                     password file), PGPASSFILE (for psql)
 #                                     and, with --tcp, PENROSTER_TEST_PG_TCP
 #   pg_test_server.sh kill DIR        kills the server at once (SIGKILL), as a crash would
 #   pg_test_server.sh restart DIR     starts a killed or stopped server again
@@ -80,10 +81,10 @@ EOF
     export PGPASSFILE="$dir/pgpass"
     "$bindir/createdb" -h "$dir/socket" -p "$port" -U penroster penroster
     {
-      echo "PENROSTER_TEST_PG='host=$dir/socket port=$port user=penroster dbname=penroster'"
+      echo "PENROSTER_TEST_PG='host=$dir/socket port=$port user=penroster dbname=penroster passfile=$dir/pgpass'"
       echo "PGPASSFILE='$dir/pgpass'"
       [ "$tcp" = yes ] &&
-        echo "PENROSTER_TEST_PG_TCP='host=127.0.0.1 port=$port user=penroster dbname=penroster'"
+        echo "PENROSTER_TEST_PG_TCP='host=127.0.0.1 port=$port user=penroster dbname=penroster passfile=$dir/pgpass'"
     } >"$dir/env"
     trap - ERR
     echo "$dir"

@@ -168,10 +168,13 @@ public:
     uint64_t session() const { return session_; }
     const std::string& schema() const { return schema_; }
 
-    // A statement prepared under `name` on first use; rows in `out`.
-    int run(const std::string& name, const std::string& sql, const Params& p, Result& out);
+    // A statement prepared under `name` on first use; rows in `out`. A read (`read`) that
+    // finds the connection lost is sent once more on a new one: it changes nothing, so it can
+    // never be done twice. A change is not: whether a lost one was committed is not known.
+    int run(const std::string& name, const std::string& sql, const Params& p, Result& out,
+            bool read = false);
     // A statement with parameters, not kept.
-    int once(const std::string& sql, const Params& p, Result& out);
+    int once(const std::string& sql, const Params& p, Result& out, bool read = false);
     // A statement without parameters or rows (BEGIN, COMMIT, DDL).
     int command(const std::string& sql);
     // The command tag of the last command ("COMMIT", or "ROLLBACK" for a failed transaction).
@@ -179,6 +182,7 @@ public:
 
 private:
     int check(const PGresult* r);
+    int run_once(const std::string& name, const std::string& sql, const Params& p, Result& out);
 
     PGconn* c_ = nullptr;
     uint64_t session_ = 0;
@@ -232,7 +236,15 @@ int Connection::ensure() {
     return kOk;
 }
 
-int Connection::run(const std::string& name, const std::string& sql, const Params& p, Result& out) {
+int Connection::run(const std::string& name, const std::string& sql, const Params& p, Result& out,
+                    bool read) {
+    int st = run_once(name, sql, p, out);
+    if (st == kIoError && read && !alive()) st = run_once(name, sql, p, out);
+    return st;
+}
+
+int Connection::run_once(const std::string& name, const std::string& sql, const Params& p,
+                         Result& out) {
     if (int st = ensure()) return st;
     auto known = std::find_if(prepared_.begin(), prepared_.end(),
                               [&](const auto& entry) { return entry.first == name; });
@@ -251,11 +263,14 @@ int Connection::run(const std::string& name, const std::string& sql, const Param
     return check(out.get());
 }
 
-int Connection::once(const std::string& sql, const Params& p, Result& out) {
-    if (int st = ensure()) return st;
-    out.reset(
-        PQexecParams(c_, sql.c_str(), p.count(), nullptr, p.values(), p.lengths(), p.formats(), 1));
-    return check(out.get());
+int Connection::once(const std::string& sql, const Params& p, Result& out, bool read) {
+    for (int tries = 0;; ++tries) {
+        if (int st = ensure()) return st;
+        out.reset(PQexecParams(c_, sql.c_str(), p.count(), nullptr, p.values(), p.lengths(),
+                               p.formats(), 1));
+        const int st = check(out.get());
+        if (st != kIoError || !read || alive() || tries == 1) return st;
+    }
 }
 
 int Connection::command(const std::string& sql) {
@@ -519,7 +534,8 @@ int PgFile::change_end(int status) {
 int PgFile::read(int key, Read which, const Params& p, Result& out) {
     if (int st = ready()) return st;
     const std::string name = "r" + std::to_string(key) + "_" + std::to_string(which) + " " + name_;
-    return after_read(conn_->run(name, reads_[static_cast<size_t>(key)][which], p, out));
+    return after_read(
+        conn_->run(name, reads_[static_cast<size_t>(key)][which], p, out, txn_ == Txn::None));
 }
 
 // A statement that failed inside a transaction has spoilt the rest of it on the server.
@@ -796,7 +812,8 @@ int PgFile::stat(uint8_t* area, uint16_t& length) {
     Params p;
     p.text(name_);
     Result r;
-    if (int st = after_read(conn_->run("c " + name_, count_sql_, p, r))) return st;
+    if (int st = after_read(conn_->run("c " + name_, count_sql_, p, r, txn_ == Txn::None)))
+        return st;
     int64_t count = 0;
     if (PQntuples(r.get()) != 1) return kFileNotFound;
     if (!column_int(r.get(), 0, 0, count) || count < 0 || count > UINT32_MAX) return kNotKeyedFile;
@@ -946,8 +963,8 @@ int PgStore::open(const std::string& name, bool read_only, std::unique_ptr<Keyed
     p.text(name);
     Result r;
     int st = conn->once(
-        "SELECT spec, read_only FROM " + catalog_of(*conn) + " WHERE name = CAST($1 AS TEXT)", p,
-        r);
+        "SELECT spec, read_only FROM " + catalog_of(*conn) + " WHERE name = CAST($1 AS TEXT)", p, r,
+        true);
     if (st == kOk && PQntuples(r.get()) != 1) st = kFileNotFound;
     FileDef def;
     if (st == kOk) {
@@ -972,7 +989,8 @@ int PgStore::exists(const std::string& name) {
     Params p;
     p.text(name);
     Result r;
-    int st = c.once("SELECT 1 FROM " + catalog_of(c) + " WHERE name = CAST($1 AS TEXT)", p, r);
+    int st =
+        c.once("SELECT 1 FROM " + catalog_of(c) + " WHERE name = CAST($1 AS TEXT)", p, r, true);
     if (st != kOk) return st;
     return PQntuples(r.get()) == 1 ? kOk : kFileNotFound;
 }
@@ -1016,7 +1034,7 @@ int PgStore::list(const char pattern[11], std::vector<StoredFile>& files) {
     Params none;
     Result r;
     int st = c.once("SELECT name, read_only, record_count, modified, spec FROM " + catalog_of(c),
-                    none, r);
+                    none, r, true);
     if (st == kFileNotFound) return kOk;
     if (st != kOk) return st;
     for (int row = 0; row < PQntuples(r.get()); ++row) {

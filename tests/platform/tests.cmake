@@ -6,6 +6,7 @@ list(APPEND TESTS_platform
   platform/store_fixture.cpp
   platform/stores_under_test.cpp
   platform/record_manager_test.cpp
+  platform/pg_store_test.cpp
   platform/keydecode_test.cpp
   platform/cp437_test.cpp
   platform/colours_test.cpp
