@@ -1,9 +1,11 @@
 // Two runs of the program adding contacts to one list at the same time, each through the
 // record form as a user would: every contact of both is stored, the list stays whole, RECORDS
-// counts the other run's contacts and a search finds them.
-// PENROSTER_TWO_RUNS_ADDS sets the contacts each run adds (10,000 unless set).
+// counts the other run's contacts and a search finds them. Once on one SQLite list in one
+// program directory, once as two PCs (two program directories) on one list of a PostgreSQL
+// server. PENROSTER_TWO_RUNS_ADDS sets the contacts each run adds (10,000 and 5,000 unless set).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,20 +15,24 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "platform/dos_names.h"
+#include "platform/pg_store.h"
+#include "platform/record_manager.h"
 #include "platform/sqlite_store.h"
 #include "store/browse.h"
 #include "store/file_select.h"
 #include "store/list_builder.h"
 #include "store/record_form.h"
+#include "support/pg_test_server.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 
 namespace {
 
-int adds_per_run() {
+int adds_per_run(int otherwise) {
     const char* text = std::getenv("PENROSTER_TWO_RUNS_ADDS");
-    const long n = text != nullptr ? std::strtol(text, nullptr, 10) : 10000;
-    return n > 0 && n <= 1000000 ? static_cast<int>(n) : 10000;
+    const long n = text != nullptr ? std::strtol(text, nullptr, 10) : otherwise;
+    return n > 0 && n <= 1000000 ? static_cast<int>(n) : otherwise;
 }
 
 std::string contact_name(char prefix, int i) {
@@ -47,6 +53,7 @@ protected:
     // went wrong (0 when nothing did); the messages go to standard error.
     int one_run(char own, char other, int adds) {
         keyed::keyed_store_set_busy_wait(30000);
+        keyed::pg_store_set_busy_wait(30000);
         load_list("SHARED", 0);
         if (::testing::Test::HasFatalFailure()) return 10;
         for (int i = 0; i < adds; ++i) host.type(contact_name(own, i)).extended(key::kScanF7);
@@ -68,6 +75,7 @@ protected:
                 return 13;
             }
             keyed::keyed_store_idle();
+            keyed::pg_store_idle();
             usleep(10000);
             if (recount_loaded_list() != 0) return 14;
         }
@@ -83,7 +91,7 @@ protected:
 };
 
 TEST_F(TwoRuns, EachAddsItsContactsToOneListAndSeesTheOthers) {
-    const int adds = adds_per_run();
+    const int adds = adds_per_run(10000);
     make_list("SHARED", "Two runs", {});
     pid_t runs[2];
     const char prefixes[2] = {'A', 'B'};
@@ -101,6 +109,47 @@ TEST_F(TwoRuns, EachAddsItsContactsToOneListAndSeesTheOthers) {
 
     std::string report;
     EXPECT_TRUE(keyed::keyed_store_check(path_of("SHARED.PRX"), report)) << report;
+    const std::vector<std::string> names = list_last_names("SHARED", kIndexLastName);
+    ASSERT_EQ(names.size(), static_cast<size_t>(2 * adds));
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < adds; ++i)
+            ASSERT_EQ(names[static_cast<size_t>(r * adds + i)], contact_name(prefixes[r], i));
+}
+
+TEST_F(TwoRuns, TwoPcsOnOneServerListEachSeeTheOthersContacts) {
+    std::string connection, why;
+    if (!pg_test_server(connection, why)) GTEST_SKIP() << why;
+    struct DefaultStoreAfter {
+        ~DefaultStoreAfter() {
+            record_manager_store().remove("SHARED.PRX");
+            record_manager_set_store(nullptr);
+        }
+    } default_store_after;
+    record_manager_set_store(keyed::make_pg_store);
+    const int adds = adds_per_run(5000);
+    make_list("SHARED", "Two PCs", {});
+    // No connection of this process goes with the runs into their own.
+    record_manager_set_store(keyed::make_pg_store);
+    pid_t runs[2];
+    const char prefixes[2] = {'A', 'B'};
+    for (int r = 0; r < 2; ++r) {
+        runs[r] = fork();
+        ASSERT_GE(runs[r], 0);
+        if (runs[r] == 0) {
+            // Each PC has a program directory of its own; the list is the server's.
+            const std::string pc = dir_ + "/PC" + std::to_string(r + 1);
+            if (::mkdir(pc.c_str(), 0700) != 0) _exit(20);
+            dos::set_home(pc);
+            _exit(one_run(prefixes[r], prefixes[1 - r], adds));
+        }
+    }
+    for (int r = 0; r < 2; ++r) {
+        int status = 0;
+        ASSERT_EQ(waitpid(runs[r], &status, 0), runs[r]);
+        EXPECT_TRUE(WIFEXITED(status)) << "run " << prefixes[r];
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << prefixes[r];
+    }
+    EXPECT_FALSE(file_present("SHARED.PRX"));  // nothing of the list on either PC
     const std::vector<std::string> names = list_last_names("SHARED", kIndexLastName);
     ASSERT_EQ(names.size(), static_cast<size_t>(2 * adds));
     for (int r = 0; r < 2; ++r)

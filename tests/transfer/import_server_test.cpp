@@ -1,0 +1,215 @@
+// Import into a list on a PostgreSQL server that is killed in the middle of it: the import
+// shows the status, the contacts of the batches committed before are there, and the program
+// goes on once the server is back. The server is the test's own; it is killed at a chosen
+// insert by a store that passes every call on to the PostgreSQL store.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "platform/keyring.h"
+#include "platform/pg_store.h"
+#include "platform/record_manager.h"
+#include "store/list_builder.h"
+#include "support/program_fixture.h"
+#include "transfer/import_file.h"
+
+namespace {
+
+std::string g_script, g_server;
+long g_inserts = 0;
+long g_kill_at = -1;
+
+void server(const char* what) {
+    const std::string command = g_script + " " + what + " " + g_server;
+    ASSERT_EQ(std::system(command.c_str()), 0) << what;
+}
+
+// The PostgreSQL store's file, with the server killed just before insert number g_kill_at.
+class KillingFile final : public keyed::KeyedFile {
+public:
+    explicit KillingFile(std::unique_ptr<keyed::KeyedFile> f) : f_(std::move(f)) {}
+    int insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override {
+        if (++g_inserts == g_kill_at) server("kill");
+        return f_->insert(data, length, key, key_out);
+    }
+    int update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override {
+        return f_->update(data, length, key, key_out);
+    }
+    int erase() override { return f_->erase(); }
+    int get(keyed::Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
+            uint8_t* key_out) override {
+        return f_->get(op, key, key_value, data, length, key_out);
+    }
+    int get_position(uint32_t& position) override { return f_->get_position(position); }
+    int get_direct(uint32_t position, int key, uint8_t* data, uint16_t& length,
+                   uint8_t* key_out) override {
+        return f_->get_direct(position, key, data, length, key_out);
+    }
+    int stat(uint8_t* area, uint16_t& length) override { return f_->stat(area, length); }
+    int begin_transaction() override { return f_->begin_transaction(); }
+    int end_transaction() override { return f_->end_transaction(); }
+    int abort_transaction() override { return f_->abort_transaction(); }
+    bool in_transaction() const override { return f_->in_transaction(); }
+    int key_length(int key) const override { return f_->key_length(key); }
+
+private:
+    std::unique_ptr<keyed::KeyedFile> f_;
+};
+
+class KillingStore final : public keyed::KeyedStore {
+public:
+    explicit KillingStore(const std::string& dir) : s_(keyed::make_pg_store(dir)) {}
+    int create(const std::string& name, const uint8_t* spec, uint16_t length,
+               bool keep_existing) override {
+        return s_->create(name, spec, length, keep_existing);
+    }
+    int open(const std::string& name, bool read_only,
+             std::unique_ptr<keyed::KeyedFile>& file) override {
+        std::unique_ptr<keyed::KeyedFile> f;
+        const int st = s_->open(name, read_only, f);
+        if (st == keyed::kOk) file = std::make_unique<KillingFile>(std::move(f));
+        return st;
+    }
+    int exists(const std::string& name) override { return s_->exists(name); }
+    int remove(const std::string& name) override { return s_->remove(name); }
+    int list(const char pattern[11], std::vector<keyed::StoredFile>& files) override {
+        return s_->list(pattern, files);
+    }
+
+private:
+    std::unique_ptr<keyed::KeyedStore> s_;
+};
+
+std::unique_ptr<keyed::KeyedStore> make_killing_store(const std::string& dir) {
+    return std::make_unique<KillingStore>(dir);
+}
+
+// The texts of the error boxes shown while `g_watching` is set, read when each waits for its
+// key.
+class ImportServer;
+const ImportServer* g_watching = nullptr;
+std::vector<std::string> g_boxes;
+void note_box();
+
+class ImportServer : public ProgramFixture {
+public:
+    std::string box_text() const { return text_at(11, 15, 50); }
+
+protected:
+    void SetUp() override {
+        const char* source = std::getenv("PENROSTER_SOURCE_DIR");
+        if (!std::getenv("PENROSTER_TEST_PG") || !source)
+            GTEST_SKIP() << "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
+        g_script = std::string(source) + "/scripts/pg_test_server.sh";
+        FILE* p = popen((g_script + " start").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char line[512] = {};
+        const bool read = std::fgets(line, sizeof line, p) != nullptr;
+        ASSERT_EQ(pclose(p), 0);
+        ASSERT_TRUE(read);
+        g_server = line;
+        g_server.erase(g_server.find_last_not_of('\n') + 1);
+        std::ifstream env(g_server + "/env");
+        std::string connection, entry;
+        while (std::getline(env, entry))
+            if (entry.rfind("PENROSTER_TEST_PG='", 0) == 0)
+                connection = entry.substr(19, entry.size() - 20);
+        ASSERT_FALSE(connection.empty());
+        keyed::pg_store_configure(connection);
+        keyed::pg_store_set_busy_wait(1000);
+        static bool watching = false;
+        if (!watching) machine::add_key_wait_hook(note_box);
+        watching = true;
+
+        ProgramFixture::SetUp();
+        record_manager_set_store(make_killing_store);
+        start_program();
+        make_list("CLIENTS", "Imported", {});
+        load_list("CLIENTS", 0);
+        redraw_main_screen();
+        // Company alone selected: a line is Company, Last, First.
+        for (int& f : label_format().field_flags) f = 0;
+        label_format().field_flags[kLabelCompany] = 1;
+        g_inserts = 0;
+    }
+    void TearDown() override {
+        g_watching = nullptr;
+        g_kill_at = -1;
+        if (g_server.empty()) return;
+        ProgramFixture::TearDown();
+        record_manager_reset();
+        record_manager_set_store(nullptr);
+        std::system((g_script + " stop " + g_server).c_str());
+        g_server.clear();
+    }
+    bool import_watching(const std::string& keys) {
+        g_boxes.clear();
+        g_watching = this;
+        host.type(keys);
+        const bool returned = run([] { import_menu(); });
+        g_watching = nullptr;
+        return returned;
+    }
+    static void write_contacts(const std::string& path, int first, int count) {
+        std::ofstream out(path, std::ios::binary);
+        char line[64];
+        for (int i = first; i < first + count; ++i) {
+            std::snprintf(line, sizeof line, "Company,Last%05d,First\r\n", i);
+            out << line;
+        }
+    }
+};
+
+void note_box() {
+    if (g_watching) g_boxes.push_back(g_watching->box_text());
+}
+
+bool shown(const std::string& text) {
+    for (const std::string& box : g_boxes)
+        if (box.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string boxes() {
+    std::string all;
+    for (const std::string& box : g_boxes) all += "[" + box + "]";
+    return all;
+}
+
+TEST_F(ImportServer, AKilledServerShowsItsStatusKeepsTheCommittedBatchesAndComesBack) {
+    write_file("IN.DEL", "");
+    write_contacts(path_of("IN.DEL"), 1, 3500);
+    g_kill_at = 2500;  // in the third batch of 1,000
+    // Escape ends the import at the status of the insert; a key for each box after it.
+    ASSERT_TRUE(import_watching("din\r\x1b  ")) << boxes();
+    EXPECT_TRUE(shown("I/O ERROR")) << boxes();
+    EXPECT_TRUE(shown("499 lines were not stored")) << boxes();
+    EXPECT_EQ(app().record_count, 2000);
+
+    server("restart");
+    std::vector<std::string> names = list_last_names("CLIENTS", kIndexLastName);
+    ASSERT_EQ(names.size(), 2000u);
+    for (int i = 0; i < 2000; ++i) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "Last%05d", i + 1);
+        ASSERT_EQ(names[static_cast<size_t>(i)], expected);
+    }
+
+    // The same run goes on: the next import reaches the server again.
+    write_contacts(path_of("IN.DEL"), 2001, 10);
+    ASSERT_TRUE(import_watching("din\r")) << boxes();
+    EXPECT_FALSE(shown("ERROR")) << boxes();
+    EXPECT_EQ(app().record_count, 2010);
+    EXPECT_EQ(list_last_names("CLIENTS", kIndexLastName).size(), 2010u);
+}
+
+}  // namespace
