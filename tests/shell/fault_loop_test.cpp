@@ -83,16 +83,26 @@ protected:
         return returned;
     }
 
-    // The texts of the error boxes the program waited on since the screens were cleared.
+    // The texts of the error boxes the program waited on since the screens were cleared: a
+    // box titled " ERROR " in its top border, wherever it stands (the memo screen has its own).
     Names boxes_shown() const {
         Names texts;
         for (const std::string& screen : screens.screens) {
-            if (SnapshotHost::text(screen, 10, 37, 7) != " ERROR ") continue;
-            std::string text = SnapshotHost::text(screen, 11, 16, 50);
-            const size_t first = text.find_first_not_of(' ');
-            const size_t last = text.find_last_not_of(' ');
-            text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-            if (texts.empty() || texts.back() != text) texts.push_back(text);
+            for (int row = 0; row + 1 < 25; ++row) {
+                const std::string top = SnapshotHost::text(screen, row, 0, 80);
+                const size_t title = top.find(" ERROR ");
+                if (title == std::string::npos || title == 0) continue;
+                size_t left = title - 1, right = title + 7;
+                while (left > 0 && top[left] == '\xCD') --left;
+                while (right + 1 < top.size() && top[right] == '\xCD') ++right;
+                if (left >= right) continue;
+                std::string text = SnapshotHost::text(screen, row + 1, static_cast<int>(left + 1),
+                                                      static_cast<int>(right - left - 1));
+                const size_t first = text.find_first_not_of(' ');
+                const size_t last = text.find_last_not_of(' ');
+                text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+                if (texts.empty() || texts.back() != text) texts.push_back(text);
+            }
         }
         return texts;
     }
@@ -138,15 +148,26 @@ protected:
         EXPECT_TRUE(keyed::keyed_store_check(path_of(name), report)) << name << ": " << report;
     }
 
-    // Runs `attempt` once with nothing failing, counting the calls it makes, then under each
-    // kind of fault at call 1, 2, ... of those calls (in the light mode at the first, the last
+    // Runs `attempt` under the faults of the disk (files and the keyed store), then under
+    // those of the program's heap. For each, one clean run counts the calls, then each kind of
+    // fault comes at call 1, 2, ... of those calls (in the light mode at the first, the last
     // and some between), and last past the calls of the clean run, until a run meets no
     // failure: the operation completes again once the fault is beyond its calls.
-    void loop(unsigned calls, const std::function<void(const Fault&)>& attempt) {
+    void loop(const std::function<void(const Fault&)>& attempt) {
+        pass(kDiskCalls, {kFaultKinds[0], kFaultKinds[1], kFaultKinds[2]}, attempt, true);
+        if (::testing::Test::HasFatalFailure()) return;
+        // A heap block that cannot be had has no errno: once, and from then on.
+        pass(machine::kCallAlloc, {kFaultKinds[0], kFaultKinds[1]}, attempt, false);
+    }
+    void pass(unsigned calls, std::initializer_list<FaultKind> kinds,
+              const std::function<void(const Fault&)>& attempt, bool must_call) {
         const int64_t clean_calls = attempt_once({calls, INT64_MAX, kFaultKinds[0]}, attempt);
         ASSERT_EQ(outcome.failures, 0);
-        ASSERT_GT(clean_calls, 0) << "the operation makes none of the calls counted";
-        for (const FaultKind& kind : kFaultKinds) {
+        if (must_call) {
+            ASSERT_GT(clean_calls, 0) << "the operation makes none of the calls";
+        }
+        if (clean_calls == 0) return;
+        for (const FaultKind& kind : kinds) {
             for (const int64_t at : fault_points(clean_calls)) {
                 attempt_once({calls, at, kind}, attempt);
                 if (::testing::Test::HasFatalFailure()) return;
@@ -195,6 +216,8 @@ protected:
     LoopFigures figures;
 };
 
+bool heap_fault(const Fault& fault) { return fault.calls == machine::kCallAlloc; }
+
 bool any_of(const Names& shown, std::initializer_list<const char*> texts) {
     for (const std::string& s : shown)
         for (const char* t : texts)
@@ -227,7 +250,7 @@ TEST_F(FaultLoop, ConfigurationWriting) {
     const std::string new_file = read_file("PRX.CFG");
     ASSERT_NE(new_file, old_file);
 
-    loop(kDiskCalls, [&](const Fault& fault) {
+    loop([&](const Fault& fault) {
         write_file("PRX.CFG", old_file);
         screens.type("xxxx");
         EXPECT_TRUE(under_fault(fault, [] { config_write(); }));
@@ -262,7 +285,7 @@ TEST_F(FaultLoop, Export) {
     ASSERT_EQ(old_records.size(), static_cast<size_t>(kContacts + 1));
     const size_t whole_export = static_cast<size_t>(kContacts) * 217u;
 
-    loop(kDiskCalls, [&](const Fault& fault) {
+    loop([&](const Fault& fault) {
         restart();
         load_list("CLIENTS", kContacts);
         redraw_main_screen();
@@ -277,6 +300,13 @@ TEST_F(FaultLoop, Export) {
         if (outcome.failures == 0) {
             EXPECT_TRUE(shown.empty()) << joined(shown);
             EXPECT_EQ(read_file("OUT.SDF").size(), whole_export);
+            return;
+        }
+        if (heap_fault(fault)) {
+            // A menu or window without memory: the export is whole, never begun, or shown.
+            if (shown.empty() && file_present("OUT.SDF")) {
+                EXPECT_EQ(read_file("OUT.SDF").size(), whole_export) << "a part export unshown";
+            }
             return;
         }
         EXPECT_TRUE(any_of(shown, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
@@ -305,7 +335,7 @@ TEST_F(FaultLoop, Import) {
     everything.insert(everything.end(), lines.begin(), lines.end());
     std::sort(everything.begin(), everything.end());
 
-    loop(kDiskCalls, [&](const Fault& fault) {
+    loop([&](const Fault& fault) {
         put_back(kept);
         restart();
         load_list("CLIENTS", 2);
@@ -328,7 +358,9 @@ TEST_F(FaultLoop, Import) {
         EXPECT_TRUE(std::includes(everything.begin(), everything.end(), held.begin(), held.end()))
             << "a contact that is neither old nor a line, or a line stored twice";
         if (shown.empty()) {
-            EXPECT_EQ(held, everything) << "lines lost with no failure shown";
+            // Without memory for the menu the import never begins.
+            EXPECT_TRUE(held == everything || (heap_fault(fault) && held == old_contacts))
+                << "lines lost with no failure shown: " << held.size() << " held";
         } else {
             EXPECT_GT(outcome.failures, 0) << joined(shown);
         }
@@ -345,7 +377,7 @@ TEST_F(FaultLoop, ListCreation) {
     const auto kept = keep({"OTHER.PRX"});
     const std::string config = read_file("PRX.CFG");
 
-    loop(kDiskCalls, [&](const Fault& fault) {
+    loop([&](const Fault& fault) {
         put_back(kept);
         for (const char* name : {"NEWLIST.PRX", "NEWLIST.PRX-wal", "NEWLIST.PRX-shm"})
             std::remove(path_of(name).c_str());
@@ -381,12 +413,14 @@ TEST_F(FaultLoop, ListCreation) {
             EXPECT_FALSE(present) << "a list left that is not loaded";
         }
         if (shown.empty()) {
-            EXPECT_TRUE(present && loaded) << "the list not made, with no failure shown";
+            // Without memory for the window the creation never begins.
+            EXPECT_TRUE((present && loaded) || (heap_fault(fault) && !present))
+                << "the list not made, with no failure shown";
             if (present) {
                 EXPECT_EQ(contacts_of("NEWLIST"), Names{"Adams"});
             }
         }
-        if (outcome.failures > 0 && !(present && loaded && contacts_of("NEWLIST").size() == 1)) {
+        if (outcome.failures > 0 && present && !(loaded && contacts_of("NEWLIST").size() == 1)) {
             EXPECT_FALSE(shown.empty()) << "a failure not shown";
         }
     });
@@ -448,7 +482,7 @@ TEST_F(FaultLoop, MemoSaving) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loop(kDiskCalls, [&](const Fault& fault) {
+        loop([&](const Fault& fault) {
             put_back(kept);
             restart();
             load_list("CLIENTS", 2);
@@ -483,9 +517,13 @@ TEST_F(FaultLoop, MemoSaving) {
             EXPECT_EQ(contacts_of("CLIENTS"), (Names{"Adams", "Baker"}));
             EXPECT_EQ(line, "the new text") << "the typed text lost";
             if (saved == 1) {
-                EXPECT_TRUE(shown.empty()) << joined(shown);
+                EXPECT_TRUE(shown.empty() || heap_fault(fault)) << joined(shown);
                 EXPECT_EQ(memos(), c.after);
-                EXPECT_EQ(static_cast<size_t>(count), c.after.size());
+                // A stored memo without memory for its entry says "Not Enough Memory"; the
+                // list shows it again when next built.
+                if (shown.empty() || !heap_fault(fault)) {
+                    EXPECT_EQ(static_cast<size_t>(count), c.after.size());
+                }
             } else {
                 EXPECT_EQ(saved, 0);
                 EXPECT_FALSE(shown.empty()) << "a refused save not shown";
@@ -516,7 +554,7 @@ TEST_F(FaultLoop, PrintingToAFile) {
     const std::string old_bytes = "An earlier printout\r\n\f";
     std::string whole_job;
 
-    loop(kDiskCalls, [&](const Fault& fault) {
+    loop([&](const Fault& fault) {
         put_back(kept);
         restart();
         write_file("LABELS.PRN", old_bytes);
@@ -546,8 +584,10 @@ TEST_F(FaultLoop, PrintingToAFile) {
             EXPECT_GT(whole_job.size(), static_cast<size_t>(kContacts) * 20);
         }
         if (!asked && shown.empty()) {
-            EXPECT_TRUE(job == whole_job) << "a job that asked nothing is not whole: " << job.size()
-                                          << " of " << whole_job.size() << " bytes";
+            // Without memory for the menu nothing is printed.
+            EXPECT_TRUE(job == whole_job || (heap_fault(fault) && job.empty()))
+                << "a job that asked nothing is not whole: " << job.size() << " of "
+                << whole_job.size() << " bytes";
         } else {
             EXPECT_GT(outcome.failures, 0) << joined(shown);
         }
@@ -562,7 +602,7 @@ TEST_F(FaultLoop, MemoPrintingToAFile) {
     const std::string old_bytes = "An earlier memo\r\n\f";
     std::string whole_memo;
 
-    loop(kDiskCalls, [&](const Fault& fault) {
+    loop([&](const Fault& fault) {
         restart();
         write_file("MEMO.PRN", old_bytes);
         machine::printer_configure(printer_file);
