@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -82,6 +83,15 @@ ssize_t stream_read(void* cookie, char* buffer, size_t size) {
             ssize_t got = 0;
             if (!fill_raw(s, got)) return -1;
             if (got == 0) break;
+        }
+        if (!s.text) {  // binary: the bytes as they are, as many at once as there are
+            const size_t n = std::min(size - out, s.raw_end - s.raw_start);
+            std::memcpy(buffer + out, s.raw + s.raw_start, n);
+            out += n;
+            s.raw_start += n;
+            s.file_offset += static_cast<off64_t>(n);
+            s.position += static_cast<off64_t>(n);
+            continue;
         }
         const char c = s.raw[s.raw_start];
         if (s.text && c == kEndOfData) {

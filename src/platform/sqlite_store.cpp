@@ -923,6 +923,10 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         // Journal mode is kept in the file; put it back if another tool changed it.
         exec(db, "PRAGMA journal_mode = WAL");
         exec(db, "PRAGMA synchronous = NORMAL");
+        // 16 MiB of pages (the default is 2 MiB): a long run of inserts, as an import makes,
+        // touches the leaves of four indexes at random, and every page the cache cannot hold
+        // is written to the journal and read back again.
+        exec(db, "PRAGMA cache_size = -16384");
     }
     if (status != kOk) {
         sqlite3_close_v2(db);

@@ -36,7 +36,10 @@
 namespace {
 
 constexpr int kMessageCannotOpenImport = 54;
-constexpr long kLinesPerTransaction = 1000;
+// Records a commit takes at a time: 10,000 makes a long import much faster than
+// 1,000 does (the four indexes' pages are written once a commit), and a failed commit still
+// loses only a known, bounded number of lines.
+constexpr long kLinesPerTransaction = 10000;
 constexpr char kEndOfData = 0x1A;  // DOS end of text
 
 constexpr const char* kImportItems[kImportFormatCount] = {"SDF ", "MailMerge ", "Delimited "};
