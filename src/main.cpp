@@ -55,7 +55,9 @@ void print_help() {
         "Printer output goes to PENROSTER_PRINTER (a file, or \"|command\"), by default\n"
         "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n"
         "PENROSTER_STORE (a postgresql:// URI or libpq keywords) keeps the lists on a\n"
-        "PostgreSQL server the PCs of an office share instead.\n"
+        "PostgreSQL server the PCs of an office share instead. PENROSTER_SYNC=full makes\n"
+        "every change reach the disk before it is reported done, so that it survives a\n"
+        "power cut too.\n"
         "\n"
         "Exit status: 0 after Quit, or when --query matched; 1 when --query matched nothing;\n"
         "2 when the list of --query does not exist or cannot be read; 64 for a usage error;\n"
@@ -83,6 +85,12 @@ int usage_error(const CommandLine& line) {
 // when PENROSTER_STORE names one. False, with the reason on standard error, for a value that
 // is not a connection string; the value itself is never echoed (it may hold a password).
 bool choose_store() {
+    bool sync_valid = true;
+    keyed::keyed_store_full_sync(&sync_valid);
+    if (!sync_valid) {
+        std::fprintf(stderr, "penroster: PENROSTER_SYNC is neither 'full' nor 'normal'\n");
+        return false;
+    }
     const char* store = std::getenv("PENROSTER_STORE");
     if (!store || !*store) {
         record_manager_set_store(keyed::make_sqlite_store);

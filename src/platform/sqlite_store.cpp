@@ -31,6 +31,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -772,7 +773,8 @@ void sync_directory_of(const std::string& path) {
 
 class SqliteStore final : public KeyedStore {
 public:
-    explicit SqliteStore(std::string directory) : directory_(std::move(directory)) {}
+    explicit SqliteStore(std::string directory)
+        : directory_(std::move(directory)), full_sync_(keyed_store_full_sync()) {}
 
     int create(const std::string& name, const uint8_t* spec, uint16_t length,
                bool keep_existing) override;
@@ -793,6 +795,7 @@ private:
     int open_at(const std::string& path, bool read_only, std::unique_ptr<KeyedFile>& file);
 
     std::string directory_;
+    bool full_sync_;  // PENROSTER_SYNC=full: every commit synced
 };
 
 int SqliteStore::create(const std::string& name, const uint8_t* spec, uint16_t length,
@@ -922,7 +925,7 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
     if (status == kOk && !ro) {
         // Journal mode is kept in the file; put it back if another tool changed it.
         exec(db, "PRAGMA journal_mode = WAL");
-        exec(db, "PRAGMA synchronous = NORMAL");
+        exec(db, full_sync_ ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
         // 16 MiB of pages (the default is 2 MiB): a long run of inserts, as an import makes,
         // touches the leaves of four indexes at random, and every page the cache cannot hold
         // is written to the journal and read back again.
@@ -943,6 +946,16 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
 
 std::unique_ptr<KeyedStore> make_sqlite_store(const std::string& program_directory) {
     return std::make_unique<SqliteStore>(program_directory);
+}
+
+bool keyed_store_full_sync(bool* valid) {
+    const char* value = std::getenv("PENROSTER_SYNC");
+    std::string text = value ? value : "";
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool full = text == "full";
+    if (valid) *valid = full || text.empty() || text == "normal";
+    return full;
 }
 
 void keyed_store_idle() {

@@ -1,5 +1,8 @@
-// The SQLite keyed store: one database per keyed file in the program directory, WAL journal,
-// synchronous=NORMAL. The knobs below are its own; another store has none of them.
+// The SQLite keyed store: one database per keyed file in the program directory, WAL journal.
+// A commit is synchronous=NORMAL unless PENROSTER_SYNC=full: a killed process loses nothing
+// reported done either way; a power cut may cost the last commits under NORMAL (never the
+// file), none under FULL, which syncs the log at every commit. The knobs below are its own;
+// another store has none of them.
 #pragma once
 #include <memory>
 #include <string>
@@ -8,8 +11,13 @@
 
 namespace keyed {
 
-// The SQLite store of the program directory given: the default of the record manager.
+// The SQLite store of the program directory given: the default of the record manager. It
+// reads PENROSTER_SYNC when it is made.
 std::unique_ptr<KeyedStore> make_sqlite_store(const std::string& program_directory);
+
+// Whether PENROSTER_SYNC asks for a sync at every commit: "full", in any case; unset, empty or
+// "normal" is the default. Any other value is refused: `valid` is false, and the default holds.
+bool keyed_store_full_sync(bool* valid = nullptr);
 
 // Releases the read snapshots of every open file (a get next that walks on reuses a live
 // statement, which holds one). Called while the program waits for a key, so that another

@@ -85,4 +85,11 @@ if [ -w /dev/full ]; then
     grep -q "cannot write to standard output" "$work/err" || fail "$option: no message on a full disk"
   done
 fi
+# A PENROSTER_SYNC that is neither full nor normal is refused before the screen opens.
+PENROSTER_SYNC=sometimes PENROSTER_HOME="$work/home" env -u TERM setsid "$binary" </dev/null \
+  >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 78 ] || fail "PENROSTER_SYNC=sometimes exited $status, not 78"
+grep -q "PENROSTER_SYNC is neither 'full' nor 'normal'" "$work/err" ||
+  fail "PENROSTER_SYNC=sometimes: no message ($(cat "$work/err"))"
 echo "PASS"
