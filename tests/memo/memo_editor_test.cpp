@@ -361,6 +361,35 @@ TEST_F(MemoEditor, CommandsOnAFullLineEndThePass) {
     ASSERT_EQ(file_memos().size(), 1u);
 }
 
+// The Alt aliases reach the same commands as the function keys.
+TEST_F(MemoEditor, AltKeysAreTheCommandsAliases) {
+    struct Case {
+        char letter;
+        const char* question;  // shown in the confirmation box, where the run ends
+    };
+    const Case cases[] = {
+        {'s', "Save Current Memo ? : N"},
+        {'w', "Save Current Memo ? : N"},
+        {'c', "Clear contents of this memo ? : N"},
+        {'q', "Quit ? : N"},
+        {'x', "Quit ? : N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        host.type("S").enter().alt(c.letter);
+        EXPECT_FALSE(edit());
+        EXPECT_NE(text_at(19, 19, 46).find(c.question), std::string::npos) << text_at(19, 19, 46);
+    }
+    // Alt+L: the memo list; Alt+P: the printout.
+    stored({memo("Adams", "Listed")});
+    host.alt('l');
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(text_at(4, 2, 6), "Listed");
+    host.alt('p');
+    EXPECT_FALSE(edit());
+    EXPECT_TRUE(file_present("LPT1.PRN"));
+}
+
 // Only Y or y confirms; N, n and every other key that ends the answer count as N. Enter and
 // Escape only beep.
 TEST_F(MemoEditor, ConfirmBoxAnswers) {
