@@ -1,0 +1,327 @@
+// The crash loop: a child run of the program imports contacts, or adds contacts through the
+// record form and saves a memo to each, and is killed with SIGKILL at a random moment. After
+// every kill the list and its memo file pass the integrity check and hold every change whose
+// call had come back done; an import holds whole batches of its lines, never a part of one.
+// 50 kills; PENROSTER_LOOPS=full runs 1,000 (PENROSTER_LOOP_SEED picks other moments).
+//
+// The child tells what came back done through a store of its own that stands over the SQLite
+// store: each insert that returned 0 outside a transaction, and the inserts of a transaction
+// whose end returned 0, are written to a pipe before the call returns to the program.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/label_format.h"
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "core/status_panel.h"
+#include "memo/memo_record.h"
+#include "memo/memo_store.h"
+#include "platform/record_manager.h"
+#include "platform/sqlite_store.h"
+#include "store/list_builder.h"
+#include "store/record_form.h"
+#include "support/loop_runs.h"
+#include "support/program_fixture.h"
+#include "transfer/import_file.h"
+#include "tui/keys.h"
+
+namespace {
+
+constexpr int kImportLines = 100000;
+constexpr int kImportBatch = 10000;  // lines the import commits at once
+constexpr size_t kAckSize = 32;      // one message: 'L' or 'M', then the name, NUL-padded
+// A kill comes at most this long after the child started: adds and memos, an import.
+constexpr int kLongestAddsMs = 300;
+constexpr int kLongestImportMs = 1000;
+
+int g_ack_fd = -1;
+
+void send_ack(char kind, const char* name) {
+    char message[kAckSize] = {};
+    message[0] = kind;
+    std::snprintf(message + 1, kAckSize - 1, "%s", name);
+    // A pipe write of fewer than PIPE_BUF bytes is whole or not at all.
+    if (::write(g_ack_fd, message, kAckSize) != static_cast<ssize_t>(kAckSize)) _exit(3);
+}
+
+// A keyed file that tells each insert that came back done.
+class AckFile final : public keyed::KeyedFile {
+public:
+    AckFile(std::unique_ptr<keyed::KeyedFile> file, bool memo)
+        : file_(std::move(file)), memo_(memo) {}
+
+    int insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override {
+        const int status = file_->insert(data, length, key, key_out);
+        if (status != keyed::kOk) return status;
+        const std::string name =
+            memo_ ? field_string(data, kMemoSubject) : field_string(data, kLast);
+        if (file_->in_transaction()) pending_.push_back(name);
+        else send_ack(memo_ ? 'M' : 'L', name.c_str());
+        return status;
+    }
+    int end_transaction() override {
+        const int status = file_->end_transaction();
+        if (status == keyed::kOk)
+            for (const std::string& name : pending_) send_ack(memo_ ? 'M' : 'L', name.c_str());
+        pending_.clear();
+        return status;
+    }
+    int abort_transaction() override {
+        pending_.clear();
+        return file_->abort_transaction();
+    }
+    int update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override {
+        return file_->update(data, length, key, key_out);
+    }
+    int erase() override { return file_->erase(); }
+    int get(keyed::Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
+            uint8_t* key_out) override {
+        return file_->get(op, key, key_value, data, length, key_out);
+    }
+    int get_position(uint32_t& position) override { return file_->get_position(position); }
+    int get_direct(uint32_t position, int key, uint8_t* data, uint16_t& length,
+                   uint8_t* key_out) override {
+        return file_->get_direct(position, key, data, length, key_out);
+    }
+    int stat(uint8_t* area, uint16_t& length) override { return file_->stat(area, length); }
+    int begin_transaction() override { return file_->begin_transaction(); }
+    bool in_transaction() const override { return file_->in_transaction(); }
+    int key_length(int key) const override { return file_->key_length(key); }
+
+private:
+    std::unique_ptr<keyed::KeyedFile> file_;
+    bool memo_;
+    std::vector<std::string> pending_;
+};
+
+class AckStore final : public keyed::KeyedStore {
+public:
+    explicit AckStore(const std::string& directory) : store_(keyed::make_sqlite_store(directory)) {}
+    int create(const std::string& name, const uint8_t* spec, uint16_t length,
+               bool keep_existing) override {
+        return store_->create(name, spec, length, keep_existing);
+    }
+    int open(const std::string& name, bool read_only,
+             std::unique_ptr<keyed::KeyedFile>& file) override {
+        std::unique_ptr<keyed::KeyedFile> opened;
+        const int status = store_->open(name, read_only, opened);
+        if (status == keyed::kOk) {
+            const bool memo = name.size() > 4 && name.compare(name.size() - 4, 4, ".NTE") == 0;
+            file = std::make_unique<AckFile>(std::move(opened), memo);
+        }
+        return status;
+    }
+    int exists(const std::string& name) override { return store_->exists(name); }
+    int remove(const std::string& name) override { return store_->remove(name); }
+    int list(const char pattern[11], std::vector<keyed::StoredFile>& files) override {
+        return store_->list(pattern, files);
+    }
+
+private:
+    std::unique_ptr<keyed::KeyedStore> store_;
+};
+
+std::unique_ptr<keyed::KeyedStore> ack_store(const std::string& directory) {
+    return std::make_unique<AckStore>(directory);
+}
+
+int64_t now_ms() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// What a killed run left.
+struct Kill {
+    std::set<std::string> listed, memos;  // acknowledged: contacts and memo subjects
+    bool started = false;
+};
+
+class CrashLoop : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        std::string lines;
+        lines.reserve(static_cast<size_t>(kImportLines) * 24);
+        char line[64];
+        for (int i = 0; i < kImportLines; ++i) {
+            std::snprintf(line, sizeof line, "Acme %d,I%06d,Pat\r\n", i % 97, i);
+            lines += line;
+        }
+        write_file("IN.DEL", lines);
+    }
+    void TearDown() override {
+        record_manager_set_store(nullptr);
+        memo_state_reset();
+        ProgramFixture::TearDown();
+    }
+
+    // The child: the program started on the list, then the job until it is killed.
+    [[noreturn]] void child(bool import) {
+        record_manager_set_store(ack_store);
+        machine::machine_reset(adapter_, &host);
+        start_program();
+        load_list("CLIENTS", 0);
+        redraw_main_screen();
+        send_ack('S', "");
+        if (import) {
+            // Company alone selected: a line is Company, Last name, First name.
+            for (int& f : label_format().field_flags) f = 0;
+            label_format().field_flags[kLabelCompany] = 1;
+            host.type("din\r");
+            run([] { import_menu(); });
+        } else {
+            memo_state_reset();
+            memo_file_open();
+            char last[16];
+            for (int i = 0; i < 1000000; ++i) {
+                std::snprintf(last, sizeof last, "A%06d", i);
+                host.type(last).extended(key::kScanF7).escape();
+                run([] { add_records(); });
+                MemoState& m = memo_state();
+                std::memset(m.buffer, 0, kMemoRecordLength);
+                field_set(m.buffer, kMemoTo, last);
+                field_set(m.buffer, kMemoSubject, last);
+                m.new_memo = 1;
+                m.selected = nullptr;
+                memo_write();
+            }
+        }
+        _exit(0);
+    }
+
+    // Starts a child, kills it `after_ms` after it started, and gathers what it acknowledged.
+    Kill kill_after(bool import, int after_ms) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            g_ack_fd = fds[1];
+            child(import);
+        }
+        ::close(fds[1]);
+        Kill kill_result;
+        std::string bytes;
+        char chunk[64 * 1024];
+        int64_t deadline = -1;
+        for (;;) {
+            const int64_t now = now_ms();
+            if (deadline >= 0 && now >= deadline) break;
+            struct pollfd p = {fds[0], POLLIN, 0};
+            const int wait = deadline < 0 ? 10000 : static_cast<int>(deadline - now);
+            if (poll(&p, 1, wait) <= 0) {
+                if (deadline < 0) break;  // never started
+                continue;
+            }
+            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+            if (n <= 0) break;  // the child ended by itself
+            bytes.append(chunk, static_cast<size_t>(n));
+            if (deadline < 0 && !bytes.empty()) deadline = now_ms() + after_ms;
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+            bytes.append(chunk, static_cast<size_t>(n));
+        ::close(fds[0]);
+        for (size_t at = 0; at + kAckSize <= bytes.size(); at += kAckSize) {
+            const char* message = bytes.data() + at;
+            const std::string name(message + 1, strnlen(message + 1, kAckSize - 1));
+            if (message[0] == 'S') kill_result.started = true;
+            if (message[0] == 'L') kill_result.listed.insert(name);
+            if (message[0] == 'M') kill_result.memos.insert(name);
+        }
+        return kill_result;
+    }
+
+    // The subjects of the memo file's records.
+    std::set<std::string> memo_subjects() {
+        std::set<std::string> subjects;
+        uint8_t block[kPositionBlockSize] = {};
+        uint8_t key[64] = {};
+        std::memcpy(key, "CLIENTS.NTE ", 13);
+        uint16_t length = 0;
+        if (record_call(kOpOpen, block, nullptr, length, key, -2) != kStatusOk) return subjects;
+        std::vector<uint8_t> r(kMemoRecordLength);
+        length = kMemoRecordLength;
+        int st = record_call(kOpGetFirst, block, r.data(), length, key, 0);
+        while (st == kStatusOk) {
+            subjects.insert(field_string(r.data(), kMemoSubject));
+            length = kMemoRecordLength;
+            st = record_call(kOpGetNext, block, r.data(), length, key, 0);
+        }
+        EXPECT_EQ(st, kStatusEndOfFile);
+        record_call(kOpClose, block, nullptr, length, key, 0);
+        return subjects;
+    }
+};
+
+TEST_F(CrashLoop, AKilledRunLosesNothingItReportedDone) {
+    const int kills = loop_runs(50, 1000);
+    std::mt19937 random(loop_seed());
+    int64_t imported = 0, added = 0, memos_saved = 0, batches = 0;
+    for (int round = 0; round < kills; ++round) {
+        const bool import = round % 2 == 0;
+        const int after_ms =
+            static_cast<int>(random() % (import ? kLongestImportMs : kLongestAddsMs));
+        SCOPED_TRACE((import ? "import, killed after " : "adds and memos, killed after ") +
+                     std::to_string(after_ms) + " ms, round " + std::to_string(round));
+        reset_program_state();
+        for (const char* name : {"CLIENTS.PRX", "CLIENTS.NTE"}) {
+            std::remove(path_of(name).c_str());
+            std::remove(path_of(std::string(name) + "-wal").c_str());
+            std::remove(path_of(std::string(name) + "-shm").c_str());
+        }
+        make_list("CLIENTS", "Crash loop", {});
+        const Kill k = kill_after(import, after_ms);
+        ASSERT_TRUE(k.started);
+
+        std::string report;
+        ASSERT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.PRX"), report)) << report;
+        if (file_present("CLIENTS.NTE")) {
+            ASSERT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.NTE"), report)) << report;
+        }
+        const std::vector<std::vector<uint8_t>> records = list_records("CLIENTS", kIndexLastName);
+        std::set<std::string> stored;
+        int header = 0;
+        for (const auto& r : records) {
+            if (is_header_record(r.data())) ++header;
+            else stored.insert(field_string(r.data(), kLast));
+        }
+        EXPECT_EQ(header, 1);
+        EXPECT_EQ(stored.size() + 1, records.size()) << "a contact stored twice";
+        for (const std::string& name : k.listed) ASSERT_TRUE(stored.count(name)) << name << " lost";
+        if (import) {
+            EXPECT_EQ(stored.size() % kImportBatch, 0u) << "part of a batch stored";
+            batches += static_cast<int64_t>(stored.size()) / kImportBatch;
+        } else {
+            const std::set<std::string> memos = memo_subjects();
+            for (const std::string& name : k.memos)
+                ASSERT_TRUE(memos.count(name)) << name << " lost";
+        }
+        (import ? imported : added) += static_cast<int64_t>(k.listed.size());
+        memos_saved += static_cast<int64_t>(k.memos.size());
+        reset_program_state();
+    }
+    std::printf(
+        "[ crash loop ] %d kills: %lld imported contacts in %lld whole batches, %lld added "
+        "contacts and %lld memos reported done; 0 lost, 0 damaged\n",
+        kills, static_cast<long long>(imported), static_cast<long long>(batches),
+        static_cast<long long>(added), static_cast<long long>(memos_saved));
+}
+
+}  // namespace
