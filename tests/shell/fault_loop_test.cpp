@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -60,6 +61,8 @@ protected:
     }
     void TearDown() override {
         machine::host_fault_clear();
+        machine::printer_configure("");
+        machine::calendar_fix(-1);
         memo_state_reset();
         std::printf("[ fault loop ] %s: %d runs, %lld failures injected, %d shown, 0 crashes\n",
                     ::testing::UnitTest::GetInstance()->current_test_info()->name(), figures.runs,
@@ -357,6 +360,13 @@ TEST_F(FaultLoop, Import) {
             << "an old contact lost";
         EXPECT_TRUE(std::includes(everything.begin(), everything.end(), held.begin(), held.end()))
             << "a contact that is neither old nor a line, or a line stored twice";
+        // The import ends at the first failure: what it stored is the file's first lines,
+        // never a line after one that was lost.
+        Names imported;
+        std::set_difference(held.begin(), held.end(), old_contacts.begin(), old_contacts.end(),
+                            std::back_inserter(imported));
+        EXPECT_TRUE(std::equal(imported.begin(), imported.end(), lines.begin()))
+            << "the lines stored are not the file's first " << imported.size();
         if (shown.empty()) {
             // Without memory for the menu the import never begins.
             EXPECT_TRUE(held == everything || (heap_fault(fault) && held == old_contacts))
