@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -160,54 +161,65 @@ int run_transport(const char* transport, const std::string& connection, long n) 
     if (!direct.open(connection)) return 1;
     const std::vector<std::string> lasts = bench::make_last_names(400);
 
-    // Inserts, each its own transaction, both ways over the same contacts.
+    // Each measurement alternates the two ways in rounds of kRound calls, so that what the
+    // server and the machine do meanwhile (checkpoints, other programs) falls on both alike.
+    constexpr long kRound = 1000;
     uint8_t r[kRecordLength];
-    bench::Random rng{1};
-    auto start = Clock::now();
-    for (long i = 0; i < n; ++i) {
-        bench::make_contact(rng, lasts, r);
-        length = kRecordLength;
-        if (record_call(kOpInsert, block, r, length, key, 0) != kStatusOk) return 1;
+
+    // Inserts, each its own transaction, both ways over the same contacts.
+    bench::Random ours_rng{1}, direct_rng{1};
+    double ours = 0, theirs = 0;
+    for (long done = 0; done < n; done += kRound) {
+        const long round = std::min(kRound, n - done);
+        auto start = Clock::now();
+        for (long i = 0; i < round; ++i) {
+            bench::make_contact(ours_rng, lasts, r);
+            length = kRecordLength;
+            if (record_call(kOpInsert, block, r, length, key, 0) != kStatusOk) return 1;
+        }
+        ours += seconds_since(start);
+        start = Clock::now();
+        for (long i = 0; i < round; ++i) {
+            bench::make_contact(direct_rng, lasts, r);
+            if (!direct.add(r)) return 1;
+        }
+        theirs += seconds_since(start);
     }
-    double ours = seconds_since(start);
-    rng = bench::Random{1};
-    start = Clock::now();
-    for (long i = 0; i < n; ++i) {
-        bench::make_contact(rng, lasts, r);
-        if (!direct.add(r)) return 1;
-    }
-    double theirs = seconds_since(start);
     report("insert", ours / n * 1e6, theirs / n * 1e6);
 
     // A walk by get next: read ahead, then with a key wait before every step (a round trip
-    // each), beside libpq reading one row a trip and kReadAhead rows a trip.
+    // each), beside libpq reading 32 rows a trip and one row a trip.
     const long walk = n < 100000 ? n : 100000;
     for (bool idle : {false, true}) {
         length = kRecordLength;
         record_call(kOpGetFirst, block, r, length, key, 0);
-        start = Clock::now();
-        long steps = 0;
-        for (long i = 1; i < walk; ++i) {
-            if (idle) keyed::pg_store_idle();
-            length = kRecordLength;
-            if (record_call(kOpGetNext, block, r, length, key, 0) != kStatusOk) break;
-            ++steps;
-        }
-        ours = seconds_since(start) / static_cast<double>(steps) * 1e6;
         uint8_t at[16] = {};
         int64_t sequence = 0;
         const int64_t batch = idle ? 1 : 32;
-        long rows = 0;
-        start = Clock::now();
-        while (rows < walk) {
-            int got = direct.after(at, sequence, batch, r, at);
-            if (got == 0) break;
-            rows += got;
+        long steps = 0, rows = 0;
+        ours = theirs = 0;
+        bool ours_end = false, direct_end = false;
+        while (!ours_end || !direct_end) {
+            auto start = Clock::now();
+            for (long i = 0; i < kRound && !ours_end; ++i) {
+                if (idle) keyed::pg_store_idle();
+                length = kRecordLength;
+                if (steps + 1 >= walk || record_call(kOpGetNext, block, r, length, key, 0) != 0)
+                    ours_end = true;
+                else ++steps;
+            }
+            ours += seconds_since(start);
+            start = Clock::now();
+            for (long i = 0; i < kRound && !direct_end; i += batch) {
+                const int got = rows >= walk ? 0 : direct.after(at, sequence, batch, r, at);
+                if (got == 0) direct_end = true;
+                rows += got;
+            }
+            theirs += seconds_since(start);
         }
-        theirs = seconds_since(start) / static_cast<double>(rows) * 1e6;
         report(
             idle ? "get next after a key wait (1 row a trip)" : "get next, read ahead (32 a trip)",
-            ours, theirs);
+            ours / static_cast<double>(steps) * 1e6, theirs / static_cast<double>(rows) * 1e6);
     }
 
     // Get equal at random last names.
@@ -218,17 +230,22 @@ int run_transport(const char* transport, const std::string& connection, long n) 
         k.fill(0);
         std::strncpy(reinterpret_cast<char*>(k.data()), lasts[pick.below(400)].c_str(), 15);
     }
-    start = Clock::now();
-    for (const auto& k : keys) {
-        std::memcpy(key, k.data(), 16);
-        length = kRecordLength;
-        record_call(kOpGetEqual, block, r, length, key, 0);
+    ours = theirs = 0;
+    for (long done = 0; done < lookups; done += kRound) {
+        const long end = std::min(lookups, done + kRound);
+        auto start = Clock::now();
+        for (long i = done; i < end; ++i) {
+            std::memcpy(key, keys[static_cast<size_t>(i)].data(), 16);
+            length = kRecordLength;
+            record_call(kOpGetEqual, block, r, length, key, 0);
+        }
+        ours += seconds_since(start);
+        start = Clock::now();
+        for (long i = done; i < end; ++i) direct.seek(keys[static_cast<size_t>(i)].data(), r);
+        theirs += seconds_since(start);
     }
-    ours = seconds_since(start) / static_cast<double>(lookups) * 1e6;
-    start = Clock::now();
-    for (const auto& k : keys) direct.seek(k.data(), r);
-    theirs = seconds_since(start) / static_cast<double>(lookups) * 1e6;
-    report("get equal", ours, theirs);
+    report("get equal", ours / static_cast<double>(lookups) * 1e6,
+           theirs / static_cast<double>(lookups) * 1e6);
 
     PQfinish(direct.c);
     record_call(kOpStop, block, nullptr, length, key, 0);

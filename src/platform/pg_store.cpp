@@ -209,7 +209,7 @@ int Connection::ensure() {
                               "keepalives_interval", "keepalives_count", "tcp_user_timeout",
                               "application_name",    "dbname",           nullptr};
         const char* values[] = {
-            "10", "1", "10", "3", "3", "15000", "penroster", g_connection.c_str(), nullptr};
+            "10", "1", "5", "3", "3", "15000", "penroster", g_connection.c_str(), nullptr};
         c_ = PQconnectdbParams(keys, values, 1);
         if (!c_ || PQstatus(c_) != CONNECTION_OK) {
             close();
@@ -229,7 +229,8 @@ int Connection::ensure() {
     // with it, so it waits for the next call outside one.
     if (lock_timeout_ms_ != g_busy_wait_ms && PQtransactionStatus(c_) == PQTRANS_IDLE) {
         // 0 would be no timeout at all: the shortest wait is a millisecond.
-        std::string set = "SET lock_timeout = " + std::to_string(std::max(1, g_busy_wait_ms));
+        std::string set =
+            "SET lock_timeout = '" + std::to_string(std::max(1, g_busy_wait_ms)) + "ms'";
         if (int st = command(set)) return st;
         lock_timeout_ms_ = g_busy_wait_ms;
     }
