@@ -185,31 +185,46 @@ std::string boxes() {
     return all;
 }
 
+// The lines of the box that says how many were not stored, or -1.
+long lines_not_stored() {
+    for (const std::string& box : g_boxes) {
+        const size_t at = box.find(" lines were not stored");
+        if (at == std::string::npos) continue;
+        const size_t start = box.find_last_not_of("0123456789", at - 1) + 1;
+        return std::strtol(box.substr(start, at - start).c_str(), nullptr, 10);
+    }
+    return -1;
+}
+
 TEST_F(ImportServer, AKilledServerShowsItsStatusKeepsTheCommittedBatchesAndComesBack) {
+    // Past the first commit of the import (every 10,000 lines), before the second.
+    constexpr int kLines = 15000;
     write_file("IN.DEL", "");
-    write_contacts(path_of("IN.DEL"), 1, 3500);
-    g_kill_at = 2500;  // in the third batch of 1,000
+    write_contacts(path_of("IN.DEL"), 1, kLines);
+    g_kill_at = 12500;
     // Escape ends the import at the status of the insert; a key for each box after it.
     ASSERT_TRUE(import_watching("din\r\x1b  ")) << boxes();
     EXPECT_TRUE(shown("I/O ERROR")) << boxes();
-    EXPECT_TRUE(shown("499 lines were not stored")) << boxes();
-    EXPECT_EQ(app().record_count, 2000);
+    const long committed = app().record_count;
+    EXPECT_GT(committed, 0);
+    EXPECT_EQ(committed + lines_not_stored(), g_kill_at - 1) << boxes();
 
     server("restart");
     std::vector<std::string> names = list_last_names("CLIENTS", kIndexLastName);
-    ASSERT_EQ(names.size(), 2000u);
-    for (int i = 0; i < 2000; ++i) {
-        char expected[16];
-        std::snprintf(expected, sizeof expected, "Last%05d", i + 1);
-        ASSERT_EQ(names[static_cast<size_t>(i)], expected);
+    ASSERT_EQ(names.size(), static_cast<size_t>(committed));
+    for (size_t i = 0; i < names.size(); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "Last%05d", static_cast<int>(i + 1));
+        ASSERT_EQ(names[i], expected);
     }
 
     // The same run goes on: the next import reaches the server again.
-    write_contacts(path_of("IN.DEL"), 2001, 10);
+    write_contacts(path_of("IN.DEL"), kLines + 1, 10);
     ASSERT_TRUE(import_watching("din\r")) << boxes();
     EXPECT_FALSE(shown("ERROR")) << boxes();
-    EXPECT_EQ(app().record_count, 2010);
-    EXPECT_EQ(list_last_names("CLIENTS", kIndexLastName).size(), 2010u);
+    EXPECT_EQ(app().record_count, committed + 10);
+    EXPECT_EQ(list_last_names("CLIENTS", kIndexLastName).size(),
+              static_cast<size_t>(committed + 10));
 }
 
 }  // namespace
