@@ -7,33 +7,11 @@
 #
 # Usage: colours_test.sh PATH_TO_PENROSTER
 set -euo pipefail
-binary=$(realpath "$1")
-base="penroster-colours-$$"
-run=0
-socket="$base-0"
-home=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
-
-pane=colours
 . "$(dirname "$0")/lib.sh"
-keys() { tmux -L "$socket" send-keys -t colours "$@"; }
-typed() { tmux -L "$socket" send-keys -t colours -l "$1"; sleep 0.1; }
+penroster_setup colours "$1"
+typed() { tmux -L "$socket" send-keys -t "$pane" -l "$1"; sleep 0.1; }
 # The pane with its colours, one row per line.
-coloured() { tmux -L "$socket" capture-pane -p -e -t colours; }
-# Each run of the program gets a tmux server of its own; $1 is put before the program in env.
-start() {
-  run=$((run + 1))
-  socket="$base-$run"
-  tmux -L "$socket" new-session -d -s colours -x 80 -y 25 \
-    "env TERM=xterm-256color ${1:-} PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
-}
-quit() {
-  keys Escape
-  expect "Quit ?"
-  keys y
-  expect "EXITED-0"
-  tmux -L "$socket" kill-server
-}
+coloured() { tmux -L "$socket" capture-pane -p -e -t "$pane"; }
 # The background in force where a text first shows on the pane, as tmux keeps it: the last
 # background given before it ("48;5;N" in the 256-colour palette, "49" the terminal's own).
 # Blanks at the end of a row are left out of a capture, so only a cell before text tells.
@@ -63,18 +41,8 @@ red="48;5;124"
 blue="48;5;19"
 
 # A list to work on: Utilities is offered only with a list loaded.
-start
-expect "Error in Configuration.  Using Defaults."
-keys Enter
-expect "MAIN MENU"
-keys f
-expect "File Name :"
-typed "CLIENTS"
-keys Enter
-expect "New File Comment :"
-typed "Shop"
-keys Enter
-expect "EDITING COMMANDS"
+first_start
+new_list CLIENTS "Shop"
 typed "Smith"
 keys F7
 sleep 0.3
@@ -108,10 +76,7 @@ expect "MAIN MENU"
 expect_background "CURRENT FILE" "$red" "the main screen is not red after a restart"
 
 # An unsaved change kept with Control+Enter holds for the run only: blue (1), no PgDn.
-keys f
-expect "CLIENTS"
-keys Enter
-expect "CURRENT FILE CLIENTS"
+open_list CLIENTS
 keys u c
 expect "Foreground Colors"
 keys Enter
@@ -129,10 +94,7 @@ quit
 # back the file's colours and PgDn saves a change (a menu background of 5).
 start NO_COLOR=1
 expect "MAIN MENU"
-keys f
-expect "CLIENTS"
-keys Enter
-expect "CURRENT FILE CLIENTS"
+open_list CLIENTS
 keys u c
 expect "Foreground Colors"
 expect "Memo Background :"

@@ -5,32 +5,13 @@
 #
 # Usage: labels_print_test.sh PATH_TO_PENROSTER
 set -euo pipefail
-binary=$(realpath "$1")
-socket="penroster-labels-$$"
-home=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
-
-pane=labels
 . "$(dirname "$0")/lib.sh"
-keys() { tmux -L "$socket" send-keys -t labels "$@"; }
-typed() { tmux -L "$socket" send-keys -t labels -l "$1"; }
+penroster_setup labels "$1"
 
-tmux -L "$socket" new-session -d -s labels -x 80 -y 25 \
-  "env TERM=xterm-256color PENROSTER_HOME='$home' PENROSTER_PRINTER='$home/labels.out' \
-   '$binary'; echo EXITED-\$?; sleep 30"
-expect "Error in Configuration.  Using Defaults."
-keys Enter
-expect "MAIN MENU"
+first_start "PENROSTER_PRINTER='$home/labels.out'"
 
 # A new list and three contacts: Last, First, Company.
-keys f
-expect "File Name :"
-typed "CLIENTS"
-keys Enter
-expect "New File Comment :"
-typed "Label road"
-keys Enter
-expect "EDITING COMMANDS"
+new_list CLIENTS "Label road"
 for contact in "Smith|Anna|" "Jones|Bob|Acme Corp" "Brown|Cy|"; do
   IFS='|' read -r last first company <<<"$contact"
   typed "$last"
@@ -64,10 +45,7 @@ keys e
 expect "Start from Current Record ?"
 keys n
 expect "MAIN MENU"
-keys Escape
-expect "Quit ?"
-keys y
-expect "EXITED-0"
+quit_program
 
 # Built-in format: Name, Company, Address 1, City,State, Zip; 5 lines; 3 inch labels (text
 # 28, pitch 31); the contacts in Last Name order, one row of three, then the empty line.

@@ -1,5 +1,6 @@
 # Shared by the tmux tests: reading the pane back and waiting for text on it.
-# The caller sets $socket (its tmux server) and $pane (the target) before using these.
+# The caller sets $socket (its tmux server) and $pane (the target) before using these, or
+# penroster_setup below does.
 
 screen() { tmux -L "$socket" capture-pane -p -t "$pane"; }
 fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
@@ -10,4 +11,76 @@ expect() {
     sleep 0.05
   done
   fail "expected to see: $1"
+}
+
+# The tests of the real penroster binary. penroster_setup NAME PATH_TO_PENROSTER sets $binary, a
+# fresh PENROSTER_HOME in $home (removed at exit with the last tmux server) and the pane "road".
+penroster_setup() {
+  binary=$(realpath "$2")
+  base="penroster-$1-$$"
+  run=0
+  socket="$base-0"
+  home=$(mktemp -d)
+  pane=road
+  trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
+}
+keys() { tmux -L "$socket" send-keys -t "$pane" "$@"; }
+# Types text at once, as a paste: keys beyond the 15 of the keyboard ring wait their turn.
+typed() { tmux -L "$socket" send-keys -t "$pane" -l "$1"; }
+# Each run of the program gets a tmux server of its own (a server just killed may still be
+# going away on its socket); $1 is put before the program in env.
+start() {
+  run=$((run + 1))
+  socket="$base-$run"
+  tmux -L "$socket" -f /dev/null new-session -d -s "$pane" -x 80 -y 25 \
+    "env TERM=xterm-256color ${1:-} PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
+}
+# The first start in an empty home: the configuration notice, then the main menu.
+first_start() {
+  start "$@"
+  expect "Error in Configuration.  Using Defaults."
+  keys Enter
+  expect "MAIN MENU"
+}
+# Esc, "Quit ?" answered y, and the program gone with status 0.
+quit_program() {
+  keys Escape
+  expect "Quit ?"
+  keys y
+  expect "EXITED-0"
+}
+quit() {
+  quit_program
+  tmux -L "$socket" kill-server
+}
+# From the main menu with no list loaded: a new list NAME with the comment COMMENT, up to the
+# editing screen.
+new_list() {
+  keys f
+  expect "File Name :"
+  typed "$1"
+  keys Enter
+  expect "New File Comment :"
+  [ -z "$2" ] || typed "$2"
+  keys Enter
+  expect "EDITING COMMANDS"
+}
+# From the main menu: the list NAME loaded from the Files menu.
+open_list() {
+  keys f
+  expect "FILES"
+  expect "$1"
+  keys Enter
+  expect "CURRENT FILE $1"
+}
+# Waits until the screen stops changing (up to $1 looks, 0.2 s apart; 100 unless told).
+settle() {
+  local last="" now
+  for _ in $(seq 1 "${1:-100}"); do
+    now=$(screen)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.2
+  done
+  fail "the screen never settled"
 }

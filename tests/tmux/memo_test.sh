@@ -6,63 +6,14 @@
 # Usage: memo_test.sh PATH_TO_PENROSTER
 set -euo pipefail
 export LC_ALL=C.UTF-8
-binary=$(realpath "$1")
-base="penroster-memo-$$"
-run=0
-socket="$base-0"
-home=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
-
-pane=road
 . "$(dirname "$0")/lib.sh"
-keys() { tmux -L "$socket" send-keys -t road "$@"; }
-typed() { tmux -L "$socket" send-keys -t road -l "$1"; }
-start() {
-  run=$((run + 1))
-  socket="$base-$run"
-  tmux -L "$socket" -f /dev/null new-session -d -s road -x 80 -y 25 \
-    "env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
-}
-# Waits until the screen stops changing.
-settle() {
-  local last="" now
-  for _ in $(seq 1 150); do
-    now=$(screen)
-    [ "$now" = "$last" ] && return 0
-    last=$now
-    sleep 0.2
-  done
-  fail "the screen never settled"
-}
+penroster_setup memo "$1"
 # The 20 rows of the memo's text area (screen rows 3-22), frame and trailing blanks cut.
 text_area() { screen | sed -n '4,23p' | sed -E 's/^ │ //; s/ *│ *$//'; }
-finish() {
-  keys Escape
-  expect "Quit ?"
-  keys y
-  expect "EXITED-0"
-  tmux -L "$socket" kill-server
-}
-open_list() {
-  keys f
-  expect "FILES"
-  expect "CLIENTS"
-  keys Enter
-  expect "CURRENT FILE CLIENTS"
-}
 
 # A list with one contact.
-start
-expect "Error in Configuration.  Using Defaults."
-keys Enter
-expect "MAIN MENU"
-keys f
-expect "File Name :"
-typed "CLIENTS"
-keys Enter
-expect "New File Comment :"
-keys Enter
-expect "EDITING COMMANDS"
+first_start
+new_list CLIENTS ""
 typed "Smith"
 keys Enter
 typed "Anna"
@@ -86,13 +37,13 @@ keys F10
 expect "Quit ? : N"
 keys y
 expect "MAIN MENU"
-finish
+quit
 [ -f "$home/CLIENTS.NTE" ] || fail "CLIENTS.NTE was not created"
 
 # After a restart the memo is listed and opens with its text.
 start
 expect "MAIN MENU"
-open_list
+open_list CLIENTS
 keys m
 expect "Memos:  1"
 keys F5
@@ -105,7 +56,7 @@ expect "Meet at noon in the usual place."
 keys F3
 expect "Clear contents of this memo ? : N"
 keys y
-settle
+settle 150
 paragraph=""
 i=0
 while [ ${#paragraph} -lt 2000 ]; do
@@ -117,7 +68,7 @@ paragraph=${paragraph:0:2000}
 typed "Pasted"
 keys Enter
 typed "$paragraph"
-settle
+settle 150
 keys F2
 expect "Save Current Memo ? : N"
 keys y
@@ -126,12 +77,12 @@ keys F10
 expect "Quit ? : N"
 keys y
 expect "MAIN MENU"
-finish
+quit
 
 # The pasted memo read back from the file: every character there, in order.
 start
 expect "MAIN MENU"
-open_list
+open_list CLIENTS
 keys m
 expect "Memos:  2"
 keys F5
@@ -139,10 +90,10 @@ expect "Page  1 of 1"
 keys Enter
 expect "Subject: Pasted"
 keys Enter
-settle
+settle 150
 first=$(text_area)
 for _ in $(seq 1 39); do keys Down; done
-settle
+settle 150
 second=$(text_area)
 # Lines 1-20, then lines 21-40 (the view now shows 21-40).
 # Only the paragraph's own characters are compared: blanks, line ends and the frame go.
@@ -154,5 +105,5 @@ keys F10
 expect "Quit ? : N"
 keys y
 expect "MAIN MENU"
-finish
+quit
 echo "PASS"

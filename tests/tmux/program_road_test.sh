@@ -5,41 +5,17 @@
 #
 # Usage: program_road_test.sh PATH_TO_PENROSTER
 set -euo pipefail
-binary=$(realpath "$1")
-base="penroster-road-$$"
-run=0
-socket="$base-0"
-home=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
-
-pane=road
 . "$(dirname "$0")/lib.sh"
-keys() { tmux -L "$socket" send-keys -t road "$@"; }
-# Types text at once, as a paste: keys beyond the 15 of the keyboard ring wait their turn.
-typed() { tmux -L "$socket" send-keys -t road -l "$1"; }
-# Each run of the program gets a tmux server of its own (a server just killed may still be
-# going away on its socket).
-start() {
-  run=$((run + 1))
-  socket="$base-$run"
-  tmux -L "$socket" new-session -d -s road -x 80 -y 25 \
-    "env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
-}
+penroster_setup road "$1"
 
-start
-expect "Error in Configuration.  Using Defaults."
-keys Enter
+first_start
 expect "CURRENT FILE RAWMODE"
-expect "MAIN MENU"
 keys F1
 expect "OVERVIEW"
 expect "F1 gives context sensitive help"
 keys Space
 expect "MAIN MENU"
-keys Escape
-expect "Quit ?"
-keys y
-expect "EXITED-0"
+quit_program
 # The terminal is left as it was found: the program's screen gone, the cursor shown, no keypad
 # mode, and the shell's next line on a plain screen without colours.
 flags=$(tmux -L "$socket" display -p -t road '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
@@ -56,14 +32,7 @@ tmux -L "$socket" kill-server
 # The typical road: Files with no list goes straight to the new-file prompt.
 start
 expect "MAIN MENU"
-keys f
-expect "File Name :"
-typed "CLIENTS"
-keys Enter
-expect "New File Comment :"
-typed "Customers of the shop"
-keys Enter
-expect "EDITING COMMANDS"
+new_list CLIENTS "Customers of the shop"
 typed "Smith"
 keys Enter
 typed "Anna"
@@ -79,12 +48,8 @@ sleep 0.3
 keys Escape
 expect "MAIN MENU"
 expect "RECORDS  2"
-keys Escape
-expect "Quit ?"
-keys y
-expect "EXITED-0"
+quit
 [ -f "$home/CLIENTS.PRX" ] || fail "CLIENTS.PRX was not created"
-tmux -L "$socket" kill-server
 
 start
 expect "MAIN MENU"
@@ -99,8 +64,5 @@ expect "RECORDS  2"
 expect "Jones"
 keys Down
 expect "Smith"
-keys Escape
-expect "Quit ?"
-keys y
-expect "EXITED-0"
+quit_program
 echo "PASS"

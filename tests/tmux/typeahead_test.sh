@@ -9,45 +9,17 @@
 #
 # Usage: typeahead_test.sh PATH_TO_PENROSTER
 set -euo pipefail
-binary=$(realpath "$1")
-base="penroster-typeahead-$$"
-run=0
-socket="$base-0"
-home=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
-
-pane=road
 . "$(dirname "$0")/lib.sh"
-# Every argument in one send-keys: tmux writes them to the terminal together.
-keys() { tmux -L "$socket" send-keys -t road "$@"; }
-start() {
-  run=$((run + 1))
-  socket="$base-$run"
-  tmux -L "$socket" -f /dev/null new-session -d -s road -x 80 -y 25 \
-    "env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
-}
+# keys puts every argument in one send-keys: tmux writes them to the terminal together.
+penroster_setup typeahead "$1"
 # The record panel's line for a field, e.g. panel_line "Last:".
 panel_line() { screen | grep -F -- "$1" | head -n 1; }
-# Waits until the screen stops changing (the typed-ahead keys are all acted on).
-settle() {
-  local last="" now
-  for _ in $(seq 1 100); do
-    now=$(screen)
-    [ "$now" = "$last" ] && return 0
-    last=$now
-    sleep 0.2
-  done
-  fail "the screen never settled"
-}
 
 comment="Customers of the west wing, second floor"
 address="1234 Long Meadow Road Apt"
 [ ${#comment} -eq 40 ] && [ ${#address} -eq 25 ] || fail "the test's texts have the wrong length"
 
-start
-expect "Error in Configuration.  Using Defaults."
-keys Enter
-expect "MAIN MENU"
+first_start
 keys f
 expect "File Name :"
 keys CLIENTS Enter "$comment" Enter
@@ -59,11 +31,7 @@ for i in $(seq -w 0 1099); do burst+=("A$i" F7); done
 keys "${burst[@]}" Escape
 expect "MAIN MENU"
 expect "RECORDS  1101"
-keys Escape
-expect "Quit ?"
-keys y
-expect "EXITED-0"
-tmux -L "$socket" kill-server
+quit
 
 start
 expect "MAIN MENU"
@@ -101,8 +69,5 @@ keys n
 expect "MAIN MENU"
 settle
 screen | grep -qF "EXITED" && fail "the program ended"
-keys Escape
-expect "Quit ?"
-keys y
-expect "EXITED-0"
+quit_program
 echo "PASS"
