@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,42 @@ TEST_F(Import, FailedCommitSaysHowManyLinesWereLost) {
     EXPECT_EQ(app().record_count, 0);
     keyed::keyed_store_fail_writes(-1, true);
     EXPECT_EQ(contacts(), Texts{});
+}
+
+// A front end whose clock moves on at every look, as a real one does while the program is busy,
+// and that notes the RECORDS value each time video memory is written.
+class BusyClockHost : public ScriptedHost {
+public:
+    uint64_t elapsed_ticks() override { return ScriptedHost::elapsed_ticks() + ++looks_; }
+    void busy() override {
+        std::string text;
+        for (int i = 0; i < 5; ++i)
+            text += static_cast<char>(machine::peek_byte(0xB8000 + (2 * 80 + 50 + i) * 2));
+        seen.insert(text);
+    }
+    std::set<std::string> seen;
+
+private:
+    uint64_t looks_ = 0;
+};
+
+TEST_F(Import, TheCountGrowsAsTheImportRuns) {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "Co,Last,First\r\n";
+    write_file("IN.DEL", lines);
+    BusyClockHost busy_host;
+    machine::machine_set_host(&busy_host);
+    busy_host.type("din\r");
+    const bool ended = run([] { import_menu(); });
+    machine::machine_set_host(&host);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(app().record_count, 3000);
+    int between = 0;
+    for (const std::string& value : busy_host.seen) {
+        const int n = std::atoi(value.c_str());
+        if (n > 0 && n < 3000) ++between;
+    }
+    EXPECT_GT(between, 3);
 }
 
 }  // namespace
