@@ -5,6 +5,7 @@ list(APPEND SOURCES
   core/help.cpp
   core/help_texts.cpp
   core/label_format.cpp
+  core/list_call.cpp
   core/mailing_list.cpp
   core/main_screen_frame.cpp
   core/messages.cpp

@@ -69,16 +69,6 @@ int step(int direction, int end, int back) {
 
 }  // namespace
 
-int list_call(int operation, int key_number) {
-    AppState& a = app();
-    a.data_length = kRecordLength;
-    const int status = record_call(operation, a.list_position_block, a.working_record,
-                                   a.data_length, a.key_buffer, static_cast<int8_t>(key_number));
-    a.data_length = kRecordLength;
-    a.last_status = status;
-    return status;
-}
-
 bool list_position_on_header() {
     AppState& a = app();
     if (a.raw_mode == 1) return false;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/list_call.h"
+
 // One record on (back); 1 when the end (start) had been reached, after the low beep.
 // In raw mode they do nothing and return 0.
 int next_record_step();
@@ -38,9 +40,6 @@ int position_near_key();
 // Fills the light-bar menu's browsing hooks (Up, Down, PgUp, PgDn).
 void browse_install();
 
-// One call on the loaded list: list_position_block, the working record as data buffer with the
-// record length 228, key_buffer and the given key number. The status also goes to last_status.
-int list_call(int operation, int key_number);
 // True when the list's position is on the header record, whatever the working record holds
 // (a list without contacts shows an empty panel). The record is read back by its position
 // into buffers of its own, so the working record and key_buffer stay as they are; when there

@@ -19,6 +19,7 @@
 
 #include "core/help_texts.h"
 #include "core/label_format.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
@@ -173,7 +174,7 @@ void export_sdf_by_key(ExportFile& file, int index) {
     std::memcpy(a.key_buffer, value, sizeof value);
 
     const SelectedFields none;
-    int status = transfer_list_call(kOpGetEqual, index);
+    int status = list_call(kOpGetEqual, index);
     if (status == kStatusOk && is_header_record(a.working_record)) status = next_contact(index);
     if (status == kStatusOk && key_equals(a.working_record, index, value)) {
         while (status == kStatusOk && key_equals(a.working_record, index, value) &&

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/colours.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -52,27 +53,17 @@ int ask_transfer_file_name(const char* label, int format, std::string& name) {
     return 1;
 }
 
-int transfer_list_call(int operation, int key_number) {
-    AppState& a = app();
-    a.data_length = kRecordLength;
-    const int status = record_call(operation, a.list_position_block, a.working_record,
-                                   a.data_length, a.key_buffer, static_cast<int8_t>(key_number));
-    a.data_length = kRecordLength;
-    a.last_status = status;
-    return status;
-}
-
 int first_contact(int index) {
-    int status = transfer_list_call(kOpGetFirst, index);
+    int status = list_call(kOpGetFirst, index);
     if (status == kStatusOk && is_header_record(app().working_record))
-        status = transfer_list_call(kOpGetNext, index);
+        status = list_call(kOpGetNext, index);
     return status;
 }
 
 int next_contact(int index) {
-    int status = transfer_list_call(kOpGetNext, index);
+    int status = list_call(kOpGetNext, index);
     if (status == kStatusOk && is_header_record(app().working_record))
-        status = transfer_list_call(kOpGetNext, index);
+        status = list_call(kOpGetNext, index);
     return status;
 }
 

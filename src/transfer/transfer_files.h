@@ -11,9 +11,6 @@
 // message ("INVALID FILE NAME") has been shown.
 int ask_transfer_file_name(const char* label, int format, std::string& name);
 
-// One call on the loaded list with the working record as data buffer and key_buffer (as every
-// screen's browse call); the status also goes to last_status.
-int transfer_list_call(int operation, int key_number);
 // Get first / get next under the index, stepping over the header record.
 int first_contact(int index);
 int next_contact(int index);

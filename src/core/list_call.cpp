@@ -1,0 +1,18 @@
+// The call on the loaded list through the program state's buffers.
+#include "core/list_call.h"
+
+#include <cstdint>
+
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "platform/record_manager.h"
+
+int list_call(int operation, int key_number) {
+    AppState& a = app();
+    a.data_length = kRecordLength;
+    const int status = record_call(operation, a.list_position_block, a.working_record,
+                                   a.data_length, a.key_buffer, static_cast<int8_t>(key_number));
+    a.data_length = kRecordLength;
+    a.last_status = status;
+    return status;
+}
