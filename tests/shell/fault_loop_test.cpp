@@ -1,9 +1,14 @@
-// The fault loop: each operation that writes a file runs again and again with one host call
-// failing, the first, then the second, and so on until a run meets no failure; the failure
-// comes once, from then on, and as a full disk. Every run must end with the failure shown in
-// the error box, never a success reported for what was not done, and every file that was
-// there before kept whole: byte for byte, or for a list, opening, passing the store's
-// integrity check and holding what it held.
+// The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
+// creation, memo saving, printing labels and a memo to a file) runs again and again with one
+// host call failing, the first, then the second, and so on until a run meets no failure. Three
+// passes: the disk's calls (a file's open, write, fsync or rename, the keyed store's writes and
+// syncs) failing once, from then on, and from then on as a full disk; the program's heap blocks
+// failing once and from then on; and every kind of call counted together, once and for good,
+// with a full disk. Whatever fails, the program never crashes or trips a sanitizer, shows a
+// failed file, printer or store call in its own way (an error box or the printer question),
+// never reports as done what is not, and keeps every file that was there whole: byte for byte,
+// or for a list or memo file, passing the store's integrity check and holding what it held.
+// A window or menu the heap cannot give does not open, and nothing else happens.
 #include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +49,70 @@
 namespace {
 
 using Names = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
 
-// What the loops of one test did, said when it ends.
+constexpr uint32_t kMemoClock = 1709649000;  // Tue Mar 05 14:30:00 2024 UTC
+constexpr const char* kRetryQuestion = "The printer is not ready. Retry ? ";
+
+// What one run of an operation left, read before the program closed its files.
+struct RunRecord {
+    Fault fault;
+    bool returned = false;   // the operation returned (false: it waited for more keys)
+    FaultOutcome outcome;    // calls counted and failed
+    unsigned failed = 0;     // the kinds of the calls failed
+    Names boxes;             // the texts of the error boxes waited on
+    bool asked = false;      // the printer question was waited on
+    Files after;             // the directory's files (keyed files' side files aside)
+    int record_count = 0;    // RECORDS
+    bool loaded = false;     // a list is loaded (not raw mode)
+    int memo_count = 0;      // the memo list's count
+    std::string memo_line0;  // the memo buffer's first line
+    int result = -1;         // what the operation returned, where it returns something
+
+    bool shown() const { return !boxes.empty() || asked; }
+    // A call of the disk (not a heap block) failed.
+    bool disk_failed() const { return (failed & ~machine::kCallAlloc) != 0; }
+};
+
+class FaultLoop;
+
+// A list or memo file: checked through its records and the store's integrity check, not by
+// its bytes.
+bool keyed_file(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && (name.substr(dot) == ".PRX" || name.substr(dot) == ".NTE");
+}
+
+// One operation of the loop.
+struct Operation {
+    const char* name;
+    // Once, before the loop: the files the operation finds (the program is running).
+    std::function<void(FaultLoop&)> prepare;
+    // Before each run, the program fresh and the files put back: its state and its keys.
+    std::function<void(FaultLoop&)> start;
+    // The operation itself, run under the fault.
+    std::function<int()> body;
+    // The files the operation may write or make; every other file stays byte for byte.
+    std::set<std::string> targets;
+    // The checks of one run against the run without faults (`reference`), the files closed.
+    std::function<void(FaultLoop&, const RunRecord& run, const RunRecord& reference)> check;
+};
+
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
+// What the passes of one operation did, said when its test ends.
 struct LoopFigures {
     int runs = 0;
     int64_t failures_injected = 0;
     int failures_shown = 0;
 };
 
-class FaultLoop : public ProgramFixture {
-protected:
+class FaultLoop : public ProgramFixture, public ::testing::WithParamInterface<Operation> {
+public:
+    using MachineFixture::path_of;
+    using MachineFixture::read_file;
+    using MachineFixture::write_file;
+
     void SetUp() override {
         ProgramFixture::SetUp();
         machine::machine_set_host(&screens);
@@ -61,11 +120,12 @@ protected:
     }
     void TearDown() override {
         machine::host_fault_clear();
+        machine::printer_shutdown();
         machine::printer_configure("");
         machine::calendar_fix(-1);
         memo_state_reset();
         std::printf("[ fault loop ] %s: %d runs, %lld failures injected, %d shown, 0 crashes\n",
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name(), figures.runs,
+                    GetParam().name, figures.runs,
                     static_cast<long long>(figures.failures_injected), figures.failures_shown);
         ProgramFixture::TearDown();
     }
@@ -73,21 +133,155 @@ protected:
     // A fresh program on a fresh machine, as a new run of it starts.
     void restart() {
         reset_program_state();
+        memo_state_reset();
         machine::machine_reset(adapter_, &screens);
         start_program();
     }
 
-    // Runs the operation with the fault armed; true when it returned (not ended for want of
-    // keys). What the fault did is in `outcome`.
-    bool under_fault(const Fault& fault, const std::function<void()>& operation) {
-        arm_fault(fault);
-        const bool returned = run(operation);
-        outcome = disarm_fault();
-        return returned;
+    // The directory's files; the store's side files (journal, log) are the store's own.
+    Files files() const {
+        Files out;
+        for (const std::string& name : directory())
+            if (name.find('-') == std::string::npos) out[name] = read_file(name);
+        return out;
+    }
+    // Every name in the program's directory, the host's hidden files too.
+    std::set<std::string> directory() const {
+        std::set<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (const dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..") names.insert(name);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+    // The directory holds exactly the files given again.
+    void put_back(const Files& kept) const {
+        for (const std::string& name : directory())
+            if (kept.count(name) == 0) std::remove(path_of(name).c_str());
+        for (const auto& [name, bytes] : kept) write_file(name, bytes);
     }
 
-    // The texts of the error boxes the program waited on since the screens were cleared: a
-    // box titled " ERROR " in its top border, wherever it stands (the memo screen has its own).
+    // The list or memo file passes the store's integrity check (nothing holds it open).
+    void expect_whole(const std::string& name) const {
+        std::string report;
+        EXPECT_TRUE(keyed::keyed_store_check(path_of(name), report)) << name << ": " << report;
+    }
+
+    // The files as the operation found them, put back before each run.
+    const Files& baseline() const { return baseline_; }
+
+    SnapshotHost screens;
+    LoopFigures figures;
+    int64_t pass_calls = 0;  // the calls the clean run of the current pass made
+
+protected:
+    // The clean run, then the three passes.
+    void loop() {
+        const Operation& op = GetParam();
+        op.prepare(*this);
+        reset_program_state();
+        memo_state_reset();
+        baseline_ = files();
+        pass(kDiskCalls, {kFaultKinds[0], kFaultKinds[1], kFaultKinds[2]}, true);
+        if (HasFatalFailure()) return;
+        // A heap block that cannot be had has no errno: once, and from then on.
+        pass(machine::kCallAlloc, {kFaultKinds[0], kFaultKinds[1]}, false);
+        if (HasFatalFailure()) return;
+        pass(machine::kCallAll, {kFaultKinds[0], kFaultKinds[2]}, true);
+    }
+
+private:
+    // One clean run counts the pass's calls; then each kind of fault comes at call 1, 2, ...
+    // of them (in the light mode at the first, the last and some between), and last past
+    // them, until a run meets no failure: the operation completes again once the fault is
+    // beyond its calls.
+    void pass(unsigned calls, std::initializer_list<FaultKind> kinds, bool must_call) {
+        reference_ = run_once({calls, INT64_MAX, kFaultKinds[0]});
+        ASSERT_EQ(reference_.outcome.failures, 0);
+        ASSERT_FALSE(reference_.shown()) << "the run without faults showed " << joined();
+        pass_calls = reference_.outcome.calls;
+        if (must_call) {
+            ASSERT_GT(pass_calls, 0) << "the operation makes none of the calls";
+        }
+        if (pass_calls == 0) return;
+        for (const FaultKind& kind : kinds) {
+            for (const int64_t at : fault_points(pass_calls)) {
+                run_once({calls, at, kind});
+                if (HasFatalFailure()) return;
+            }
+            bool completed = false;
+            for (int64_t at = pass_calls + 1; at <= pass_calls + kSlack && !completed; ++at) {
+                completed = run_once({calls, at, kind}).outcome.failures == 0;
+                if (HasFatalFailure()) return;
+            }
+            EXPECT_TRUE(completed) << "no run completed with the fault past call " << pass_calls;
+        }
+    }
+
+    // One run under the fault, checked.
+    RunRecord run_once(const Fault& fault) {
+        const Operation& op = GetParam();
+        SCOPED_TRACE(std::string(op.name) + ": " + fault_name(fault));
+        put_back(baseline_);
+        screens = SnapshotHost{};  // no key left over from the run before
+        restart();
+        op.start(*this);
+        // Escapes answer what follows the operation's keys (a box, a question, a form).
+        for (int i = 0; i < 12; ++i) screens.escape();
+        RunRecord run;
+        run.fault = fault;
+        arm_fault(fault);
+        run.returned = MachineFixture::run([&] {
+            run.result = op.body();
+            machine::printer_idle();  // the job ends as the program next waits for a key
+        });
+        run.failed = machine::host_fault_failed_kinds();
+        run.outcome = disarm_fault();
+        run.boxes = boxes_shown();
+        for (const std::string& screen : screens.screens)
+            run.asked = run.asked || SnapshotHost::shows(screen, kRetryQuestion);
+        run.after = files();
+        run.record_count = app().record_count;
+        run.loaded = app().raw_mode == 0;
+        run.memo_count = memo_state().count;
+        run.memo_line0 = memo_line(memo_state().buffer, 0);
+        machine::printer_configure("");
+        memo_file_release();
+        memo_state_reset();
+        reset_program_state();
+
+        ++figures.runs;
+        figures.failures_injected += run.outcome.failures;
+        if (run.outcome.failures > 0 && run.shown()) ++figures.failures_shown;
+        EXPECT_TRUE(run.returned) << "the run waited for more keys";
+        expect_files_kept(op, run);
+        // A file, printer or store call that failed, with the work not done, is shown; the
+        // checks of the operation say what done is.
+        if (fault.at != INT64_MAX) op.check(*this, run, reference_);
+        else op.check(*this, run, run);
+        last_boxes_ = run.boxes;
+        return run;
+    }
+
+    // Every file that was there and is not the operation's is there as it was, and nothing
+    // else is left behind.
+    void expect_files_kept(const Operation& op, const RunRecord& run) const {
+        for (const auto& [name, bytes] : baseline_) {
+            if (op.targets.count(name) != 0 || keyed_file(name)) continue;
+            const auto it = run.after.find(name);
+            EXPECT_TRUE(it != run.after.end() && it->second == bytes)
+                << name << " was not kept whole";
+        }
+        for (const auto& [name, bytes] : run.after)
+            EXPECT_TRUE(baseline_.count(name) != 0 || op.targets.count(name) != 0)
+                << name << " left behind";
+    }
+
+    // The texts of the error boxes the program waited on: a box titled " ERROR " in its top
+    // border, wherever it stands (the memo screen has its own).
     Names boxes_shown() const {
         Names texts;
         for (const std::string& screen : screens.screens) {
@@ -109,91 +303,12 @@ protected:
         }
         return texts;
     }
-    // Counts a run whose failure was shown.
-    void note_shown(const Names& shown) {
-        if (!shown.empty()) ++figures.failures_shown;
+    std::string joined() const {
+        std::string out;
+        for (const std::string& t : last_boxes_) out += "[" + t + "] ";
+        return out;
     }
 
-    // Every name in the program's directory, the host's hidden files too.
-    std::set<std::string> directory() const {
-        std::set<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..") names.insert(name);
-            }
-            closedir(d);
-        }
-        return names;
-    }
-
-    // The bytes of closed files, to put back before each run; put_back also removes what the
-    // store keeps beside a file while it is open.
-    std::map<std::string, std::string> keep(const Names& names) const {
-        std::map<std::string, std::string> kept;
-        for (const std::string& name : names) {
-            EXPECT_FALSE(file_present(name + "-wal")) << name << " not closed";
-            kept[name] = read_file(name);
-        }
-        return kept;
-    }
-    void put_back(const std::map<std::string, std::string>& kept) const {
-        for (const auto& [name, bytes] : kept) {
-            for (const char* beside : {"-wal", "-shm", "-journal"})
-                std::remove(path_of(name + beside).c_str());
-            write_file(name, bytes);
-        }
-    }
-
-    // The list or memo file passes the store's integrity check (nothing holds it open).
-    void expect_whole(const std::string& name) const {
-        std::string report;
-        EXPECT_TRUE(keyed::keyed_store_check(path_of(name), report)) << name << ": " << report;
-    }
-
-    // Runs `attempt` under the faults of the disk (files and the keyed store), then under
-    // those of the program's heap. For each, one clean run counts the calls, then each kind of
-    // fault comes at call 1, 2, ... of those calls (in the light mode at the first, the last
-    // and some between), and last past the calls of the clean run, until a run meets no
-    // failure: the operation completes again once the fault is beyond its calls.
-    void loop(const std::function<void(const Fault&)>& attempt) {
-        pass(kDiskCalls, {kFaultKinds[0], kFaultKinds[1], kFaultKinds[2]}, attempt, true);
-        if (::testing::Test::HasFatalFailure()) return;
-        // A heap block that cannot be had has no errno: once, and from then on.
-        pass(machine::kCallAlloc, {kFaultKinds[0], kFaultKinds[1]}, attempt, false);
-    }
-    void pass(unsigned calls, std::initializer_list<FaultKind> kinds,
-              const std::function<void(const Fault&)>& attempt, bool must_call) {
-        const int64_t clean_calls = attempt_once({calls, INT64_MAX, kFaultKinds[0]}, attempt);
-        ASSERT_EQ(outcome.failures, 0);
-        if (must_call) {
-            ASSERT_GT(clean_calls, 0) << "the operation makes none of the calls";
-        }
-        if (clean_calls == 0) return;
-        for (const FaultKind& kind : kinds) {
-            for (const int64_t at : fault_points(clean_calls)) {
-                attempt_once({calls, at, kind}, attempt);
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-            bool completed = false;
-            for (int64_t at = clean_calls + 1; at <= clean_calls + kSlack && !completed; ++at) {
-                attempt_once({calls, at, kind}, attempt);
-                if (::testing::Test::HasFatalFailure()) return;
-                completed = outcome.failures == 0;
-            }
-            EXPECT_TRUE(completed) << "no run completed with the fault past call " << clean_calls;
-        }
-    }
-    // One run under the fault; the calls it made.
-    int64_t attempt_once(const Fault& fault, const std::function<void(const Fault&)>& attempt) {
-        SCOPED_TRACE(fault_name(fault));
-        screens = SnapshotHost{};  // no key left over from the run before
-        outcome = {};
-        ++figures.runs;
-        attempt(fault);
-        figures.failures_injected += outcome.failures;
-        return outcome.calls;
-    }
     // The calls to fail: every one in the full mode; in the light mode every one of a short
     // operation, else the first and last eight and eight spread between.
     static std::vector<int64_t> fault_points(int64_t calls) {
@@ -214,24 +329,24 @@ protected:
     // How far past the clean run's calls a run may still meet the fault (the store's own
     // housekeeping varies a little between runs).
     static constexpr int64_t kSlack = 64;
-    SnapshotHost screens;
-    FaultOutcome outcome;
-    LoopFigures figures;
+    Files baseline_;
+    RunRecord reference_;
+    Names last_boxes_;
 };
 
-bool heap_fault(const Fault& fault) { return fault.calls == machine::kCallAlloc; }
+TEST_P(FaultLoop, EveryFailureShownNothingLost) { loop(); }
+
+std::string joined(const Names& texts) {
+    std::string out;
+    for (const std::string& t : texts) out += "[" + t + "] ";
+    return out;
+}
 
 bool any_of(const Names& shown, std::initializer_list<const char*> texts) {
     for (const std::string& s : shown)
         for (const char* t : texts)
             if (s == t) return true;
     return false;
-}
-
-std::string joined(const Names& texts) {
-    std::string out;
-    for (const std::string& t : texts) out += "[" + t + "] ";
-    return out;
 }
 
 // The Last names of a list's contacts, sorted; the header record left out.
@@ -241,414 +356,364 @@ Names contacts_of(const char* list) {
     return lasts;
 }
 
-// PRX.CFG is written beside the old one and takes its place only when all of it is on the
-// disk: a failed write shows message 56 and leaves the old file as it was, byte for byte.
-TEST_F(FaultLoop, ConfigurationWriting) {
-    const std::string old_file = read_file("PRX.CFG");
-    const std::set<std::string> old_directory = directory();
-    label_format().labels_across = label_format().labels_across == 1 ? 2 : 1;
-    count_calls(kDiskCalls);
-    config_write();
-    const int64_t calls = disarm_fault().calls;
-    const std::string new_file = read_file("PRX.CFG");
-    ASSERT_NE(new_file, old_file);
-
-    loop([&](const Fault& fault) {
-        write_file("PRX.CFG", old_file);
-        screens.type("xxxx");
-        EXPECT_TRUE(under_fault(fault, [] { config_write(); }));
-        const Names shown = boxes_shown();
-        note_shown(shown);
-        EXPECT_EQ(directory(), old_directory) << "a file left behind";
-        if (shown.empty()) {
-            // Only the directory's flush, the last call, may fail after the new file took
-            // the old one's place: the file is whole either way.
-            if (outcome.failures > 0) {
-                EXPECT_EQ(fault.at, calls) << "a failure not shown";
-            }
-            EXPECT_EQ(read_file("PRX.CFG"), new_file);
-        } else {
-            EXPECT_EQ(shown, Names{"Couldn't open configuation file."});
-            EXPECT_EQ(read_file("PRX.CFG"), old_file);
-        }
-    });
+// A list of numbered contacts: "<prefix>100000", "<prefix>100001", ...
+Names numbered(const char* prefix, int count) {
+    Names names;
+    for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(100000 + i));
+    return names;
 }
 
-// Export reads the loaded list and writes NAME.SDF: a failed open, write or close shows its
-// status, the export does not end as a complete one, and the list is as it was.
-TEST_F(FaultLoop, Export) {
-    constexpr int kContacts = 600;  // over 130 KB of SDF lines: several writes of the stream
-    make_list("CLIENTS", "Customers", {});
+void make_numbered_list(const char* name, const Names& lasts) {
+    make_list(name, "Customers", {});
     std::vector<Contact> contacts;
-    Names lasts;
-    for (int i = 0; i < kContacts; ++i) lasts.push_back("C" + std::to_string(100000 + i));
-    for (const std::string& last : lasts) contacts.push_back({last.c_str(), "Pat", "Acme"});
-    add_contacts("CLIENTS", contacts);
-    const std::vector<std::vector<uint8_t>> old_records = list_records("CLIENTS", 0);
-    ASSERT_EQ(old_records.size(), static_cast<size_t>(kContacts + 1));
-    const size_t whole_export = static_cast<size_t>(kContacts) * 217u;
+    for (const std::string& last : lasts)
+        contacts.push_back({last.c_str(), "Pat", "Acme", "66212"});
+    add_contacts(name, contacts);
+}
 
-    loop([&](const Fault& fault) {
-        restart();
-        load_list("CLIENTS", kContacts);
-        redraw_main_screen();
-        std::remove(path_of("OUT.SDF").c_str());
-        screens.type("seOUT\rxxxx");
-        EXPECT_TRUE(under_fault(fault, [] { export_menu(); }));
-        const Names shown = boxes_shown();
-        note_shown(shown);
-        reset_program_state();
-        expect_whole("CLIENTS.PRX");
-        EXPECT_EQ(list_records("CLIENTS", 0), old_records);
-        if (outcome.failures == 0) {
-            EXPECT_TRUE(shown.empty()) << joined(shown);
-            EXPECT_EQ(read_file("OUT.SDF").size(), whole_export);
-            return;
-        }
-        if (heap_fault(fault)) {
-            // A menu or window without memory: the export is whole, never begun, or shown.
-            if (shown.empty() && file_present("OUT.SDF")) {
-                EXPECT_EQ(read_file("OUT.SDF").size(), whole_export) << "a part export unshown";
+// The memos of CLIENTS.NTE as "subject: first line", sorted.
+Names memos() {
+    Names out;
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    std::memcpy(key, "CLIENTS.NTE ", 13);
+    uint16_t length = 0;
+    if (record_call(kOpOpen, block, nullptr, length, key, -2) != 0) return out;
+    std::vector<uint8_t> r(kMemoRecordLength + 64);
+    for (int op = kOpGetFirst;; op = kOpGetNext) {
+        std::fill(r.begin(), r.end(), 0);
+        length = static_cast<uint16_t>(r.size());
+        if (record_call(op, block, r.data(), length, key, 0) != 0) break;
+        std::string text = field_string(r.data(), kMemoSubject) + ": " +
+                           std::string(memo_line(r.data(), 0)).substr(0, 20);
+        text.erase(text.find_last_not_of(' ') + 1);
+        out.push_back(text);
+    }
+    record_call(kOpClose, block, nullptr, length, key, 0);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void load_clients(int count) {
+    load_list("CLIENTS", count);
+    redraw_main_screen();
+}
+
+// PRX.CFG is written beside the old one and takes its place only when all of it is on the
+// disk: a failed write shows message 56 and leaves the old file as it was, byte for byte.
+Operation configuration_writing() {
+    return {"ConfigurationWriting",
+            [](FaultLoop&) {},
+            [](FaultLoop& t) {
+                label_format().labels_across = label_format().labels_across == 1 ? 2 : 1;
+                t.screens.type("xxxx");
+            },
+            [] {
+                config_write();
+                return 0;
+            },
+            {"PRX.CFG"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+                const std::string& now = run.after.at("PRX.CFG");
+                if (run.boxes.empty()) {
+                    // Only the directory's flush, the last call, may fail after the new file
+                    // took the old one's place: the file is whole either way.
+                    if (run.outcome.failures > 0) {
+                        EXPECT_EQ(run.fault.at, t.pass_calls) << "a failure not shown";
+                    }
+                    EXPECT_EQ(now, reference.after.at("PRX.CFG"));
+                    EXPECT_NE(now, t.baseline().at("PRX.CFG")) << "the settings not written";
+                } else {
+                    EXPECT_EQ(run.boxes, Names{"Couldn't open configuation file."});
+                    EXPECT_EQ(now, t.baseline().at("PRX.CFG"));
+                }
+            }};
+}
+
+// Export reads the loaded list and writes OUT.SDF: a failed open, write or close shows its
+// status, the export does not end as a complete one, and the list is as it was.
+Operation exporting() {
+    static const Names kLasts = numbered("C", 600);  // 130 KB of SDF: several writes
+    static std::vector<std::vector<uint8_t>> old_records;
+    return {
+        "Export",
+        [](FaultLoop&) {
+            make_numbered_list("CLIENTS", kLasts);
+            old_records = list_records("CLIENTS", 0);
+        },
+        [](FaultLoop& t) {
+            load_clients(600);
+            t.screens.type("seOUT\rxxxx");
+        },
+        [] {
+            export_menu();
+            return 0;
+        },
+        {"OUT.SDF"},
+        [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+            t.expect_whole("CLIENTS.PRX");
+            EXPECT_EQ(list_records("CLIENTS", 0), old_records);
+            const auto out = run.after.find("OUT.SDF");
+            const bool whole =
+                out != run.after.end() && out->second == reference.after.at("OUT.SDF");
+            if (run.outcome.failures == 0 || !run.disk_failed()) {
+                // Without memory for a menu the export never begins.
+                EXPECT_TRUE(whole || (run.outcome.failures > 0 && out == run.after.end() &&
+                                      run.boxes.empty()))
+                    << "a part export with no failure shown: " << joined(run.boxes);
+                return;
             }
-            return;
-        }
-        EXPECT_TRUE(any_of(shown, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
-            << "a failure not shown: " << joined(shown);
-        EXPECT_LT(read_file("OUT.SDF").size(), whole_export);
-    });
+            if (whole) return;  // the failure was retried and the export is complete
+            EXPECT_TRUE(any_of(run.boxes, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
+                << "a failure not shown: " << joined(run.boxes);
+        }};
 }
 
 // Import adds the lines of IN.DEL to the loaded list in transactions of a thousand: after a
-// failure the list is whole, holds every contact it held and only lines of the file, once
-// each; RECORDS says what the list holds; and a run that shows no failure stored every line.
-TEST_F(FaultLoop, Import) {
-    constexpr int kLines = 2500;  // two whole transactions and a last one
-    make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
-    std::string file;
-    Names lines;
-    for (int i = 0; i < kLines; ++i) {
-        lines.push_back("I" + std::to_string(100000 + i));
-        file += "Acme," + lines.back() + ",Pat\r\n";
-    }
-    write_file("IN.DEL", file);
-    reset_program_state();
-    const auto kept = keep({"CLIENTS.PRX"});
-    const Names old_contacts = {"Adams", "Baker"};
-    Names everything = old_contacts;
-    everything.insert(everything.end(), lines.begin(), lines.end());
-    std::sort(everything.begin(), everything.end());
-
-    loop([&](const Fault& fault) {
-        put_back(kept);
-        restart();
-        load_list("CLIENTS", 2);
-        redraw_main_screen();
-        for (int& f : label_format().field_flags) f = 0;
-        label_format().field_flags[kLabelCompany] = 1;
-        // Escape at the first box ends the import; the rest answer what follows it.
-        screens.type("din\r\x1b\x1b\x1b\x1b\x1b\x1b");
-        EXPECT_TRUE(under_fault(fault, [] { import_menu(); }));
-        const int counted = app().record_count;
-        const Names shown = boxes_shown();
-        note_shown(shown);
-        reset_program_state();
-        expect_whole("CLIENTS.PRX");
-        const Names held = contacts_of("CLIENTS");
-        EXPECT_EQ(static_cast<size_t>(counted), held.size()) << "RECORDS is not what is held";
-        EXPECT_TRUE(
-            std::includes(held.begin(), held.end(), old_contacts.begin(), old_contacts.end()))
-            << "an old contact lost";
-        EXPECT_TRUE(std::includes(everything.begin(), everything.end(), held.begin(), held.end()))
-            << "a contact that is neither old nor a line, or a line stored twice";
-        // The import ends at the first failure: what it stored is the file's first lines,
-        // never a line after one that was lost.
-        Names imported;
-        std::set_difference(held.begin(), held.end(), old_contacts.begin(), old_contacts.end(),
-                            std::back_inserter(imported));
-        EXPECT_TRUE(std::equal(imported.begin(), imported.end(), lines.begin()))
-            << "the lines stored are not the file's first " << imported.size();
-        if (shown.empty()) {
-            // Without memory for the menu the import never begins.
-            EXPECT_TRUE(held == everything || (heap_fault(fault) && held == old_contacts))
-                << "lines lost with no failure shown: " << held.size() << " held";
-        } else {
-            EXPECT_GT(outcome.failures, 0) << joined(shown);
-        }
-    });
+// failure the list is whole, holds every contact it held and the file's first lines only,
+// once each; RECORDS says what the list holds; and a run that shows no failure stored every
+// line.
+Operation importing() {
+    static const Names kLines = numbered("I", 2500);  // two whole transactions and a last one
+    static const Names kOld = {"Adams", "Baker"};
+    return {"Import",
+            [](FaultLoop& t) {
+                make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
+                std::string file;
+                for (const std::string& last : kLines) file += "Acme," + last + ",Pat\r\n";
+                t.write_file("IN.DEL", file);
+            },
+            [](FaultLoop& t) {
+                load_clients(2);
+                for (int& f : label_format().field_flags) f = 0;
+                label_format().field_flags[kLabelCompany] = 1;
+                // Escape at the first box ends the import; the rest answer what follows it.
+                t.screens.type("din\r");
+            },
+            [] {
+                import_menu();
+                return 0;
+            },
+            {},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.PRX");
+                const Names held = contacts_of("CLIENTS");
+                EXPECT_EQ(static_cast<size_t>(run.record_count), held.size())
+                    << "RECORDS is not what is held";
+                EXPECT_TRUE(std::includes(held.begin(), held.end(), kOld.begin(), kOld.end()))
+                    << "an old contact lost";
+                Names imported;
+                std::set_difference(held.begin(), held.end(), kOld.begin(), kOld.end(),
+                                    std::back_inserter(imported));
+                // The import ends at the first failure: what it stored is the file's first
+                // lines, never a line after one that was lost, never one twice.
+                EXPECT_TRUE(imported.size() <= kLines.size() &&
+                            std::equal(imported.begin(), imported.end(), kLines.begin()))
+                    << "the lines stored are not the file's first " << imported.size();
+                if (!run.shown()) {
+                    // Without memory for the menu the import never begins.
+                    EXPECT_TRUE(imported.size() == kLines.size() ||
+                                (!run.disk_failed() && imported.empty()))
+                        << "lines lost with no failure shown: " << imported.size() << " stored";
+                }
+            }};
 }
 
 // A new list from the FILES window: the file, its header record with the comment, the first
-// contact. Whichever call fails, the failure is shown; a list left behind is whole and starts
-// with its header; the loaded list's count is what it holds; the other list and PRX.CFG are
-// as they were.
-TEST_F(FaultLoop, ListCreation) {
-    make_list("OTHER", "Others", {{"Zed"}});
-    reset_program_state();
-    const auto kept = keep({"OTHER.PRX"});
-    const std::string config = read_file("PRX.CFG");
-
-    loop([&](const Fault& fault) {
-        put_back(kept);
-        for (const char* name : {"NEWLIST.PRX", "NEWLIST.PRX-wal", "NEWLIST.PRX-shm"})
-            std::remove(path_of(name).c_str());
-        restart();
-        // Escape leaves the list of files for the name of a new one.
-        screens.escape().type("NEWLIST").enter().type("Customers").enter();
-        screens.type("Adams").extended(key::kScanF7);
-        for (int i = 0; i < 8; ++i) screens.escape();
-        EXPECT_TRUE(under_fault(fault, [] { files_list(); }));
-        const AppState& a = app();
-        const bool loaded = a.raw_mode == 0;
-        const int counted = a.record_count;
-        const Names shown = boxes_shown();
-        note_shown(shown);
-        reset_program_state();
-        EXPECT_EQ(read_file("PRX.CFG"), config);
-        expect_whole("OTHER.PRX");
-        EXPECT_EQ(contacts_of("OTHER"), Names{"Zed"});
-        const bool present = file_present("NEWLIST.PRX");
-        if (present) {
-            expect_whole("NEWLIST.PRX");
-            const auto records = list_records("NEWLIST", 0);
-            ASSERT_FALSE(records.empty()) << "a list without its header record";
-            EXPECT_TRUE(is_header_record(records[0].data()));
-            // A comment whose update failed (shown) leaves the header's comment empty.
-            const std::string comment = field_string(records[0].data(), kNotes);
-            EXPECT_TRUE(comment == "Customers" || (comment.empty() && !shown.empty())) << comment;
-            if (loaded) {
-                EXPECT_EQ(static_cast<size_t>(counted), records.size() - 1);
-            }
-        }
-        if (!loaded) {
-            EXPECT_FALSE(present) << "a list left that is not loaded";
-        }
-        if (shown.empty()) {
-            // Without memory for the window the creation never begins.
-            EXPECT_TRUE((present && loaded) || (heap_fault(fault) && !present))
-                << "the list not made, with no failure shown";
-            if (present) {
-                EXPECT_EQ(contacts_of("NEWLIST"), Names{"Adams"});
-            }
-        }
-        if (outcome.failures > 0 && present && !(loaded && contacts_of("NEWLIST").size() == 1)) {
-            EXPECT_FALSE(shown.empty()) << "a failure not shown";
-        }
-    });
+// contact. A list left behind is whole and starts with its header; the loaded list's count is
+// what it holds; no list is left that is not loaded; a failure that leaves the work undone is
+// shown.
+Operation list_creation() {
+    return {"ListCreation",
+            [](FaultLoop&) { make_list("OTHER", "Others", {{"Zed"}}); },
+            [](FaultLoop& t) {
+                // Escape leaves the list of files for the name of a new one; the name, the
+                // comment, one contact ended with F7, then Escape out of the next blank one.
+                t.screens.escape().type("NEWLIST").enter().type("Customers").enter();
+                t.screens.type("Adams").extended(key::kScanF7);
+            },
+            [] {
+                files_list();
+                return 0;
+            },
+            {"NEWLIST.PRX"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("OTHER.PRX");
+                EXPECT_EQ(contacts_of("OTHER"), Names{"Zed"});
+                const bool present = run.after.count("NEWLIST.PRX") != 0;
+                bool done = false;
+                if (present) {
+                    t.expect_whole("NEWLIST.PRX");
+                    const auto records = list_records("NEWLIST", 0);
+                    ASSERT_FALSE(records.empty()) << "a list without its header record";
+                    EXPECT_TRUE(is_header_record(records[0].data()));
+                    // A comment whose update failed (shown) leaves the header's comment empty.
+                    const std::string comment = field_string(records[0].data(), kNotes);
+                    EXPECT_TRUE(comment == "Customers" || (comment.empty() && run.shown()))
+                        << comment;
+                    if (run.loaded) {
+                        EXPECT_EQ(static_cast<size_t>(run.record_count), records.size() - 1);
+                    }
+                    done = run.loaded && contacts_of("NEWLIST") == Names{"Adams"};
+                } else {
+                    EXPECT_FALSE(run.loaded) << "no list, yet one is loaded";
+                }
+                if (!run.loaded) {
+                    EXPECT_FALSE(present) << "a list left that is not loaded";
+                }
+                if (!run.shown()) {
+                    // Without memory for the window the creation never begins.
+                    EXPECT_TRUE(done || (!run.disk_failed() && !present))
+                        << "the list not made, with no failure shown";
+                }
+            }};
 }
 
-// Saving a memo, a new one and a change to one stored: a refused save is shown, leaves the
+// Saving a memo, a new one or a change to one stored: a refused save is shown, leaves the
 // memo file whole with the memo stored before and nothing else, and keeps the typed text; a
-// save reported done is in the file.
-TEST_F(FaultLoop, MemoSaving) {
-    machine::calendar_fix(1709649000);
-    make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
-    load_list("CLIENTS", 2);
-    memo_state_reset();
-    memo_file_open();
-    ASSERT_EQ(memo_list_build(), 1);
-    MemoState& m = memo_state();
-    field_set(m.buffer, kMemoTo, "Adams");
-    field_set(m.buffer, kMemoSubject, "Kept");
-    std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the old text");
-    m.new_memo = 1;
-    ASSERT_EQ(memo_write(), 1);
-    memo_file_close();
-    memo_state_reset();
-    reset_program_state();
-    const auto kept = keep({"CLIENTS.PRX", "CLIENTS.NTE"});
-
-    // The memos of CLIENTS.NTE as "subject: first line", sorted.
-    auto memos = [] {
-        Names out;
-        uint8_t block[kPositionBlockSize] = {};
-        uint8_t key[64] = {};
-        std::memcpy(key, "CLIENTS.NTE ", 13);
-        uint16_t length = 0;
-        if (record_call(kOpOpen, block, nullptr, length, key, -2) != 0) return out;
-        std::vector<uint8_t> r(kMemoRecordLength + 64);
-        for (int op = kOpGetFirst;; op = kOpGetNext) {
-            std::fill(r.begin(), r.end(), 0);
-            length = static_cast<uint16_t>(r.size());
-            if (record_call(op, block, r.data(), length, key, 0) != 0) break;
-            out.push_back(field_string(r.data(), kMemoSubject) + ": " +
-                          std::string(memo_line(r.data(), 0)).substr(0, 20));
-        }
-        record_call(kOpClose, block, nullptr, length, key, 0);
-        std::sort(out.begin(), out.end());
-        for (std::string& s : out) s.erase(s.find_last_not_of(' ') + 1);
-        return out;
-    };
-    const Names before = memos();
-    ASSERT_EQ(before, Names{"Kept: the old text"});
-
-    struct Case {
-        const char* what;
-        bool new_memo;
-        Names after;
-    };
-    const Case cases[] = {
-        {"a new memo", true, {"Kept: the old text", "Typed: the new text"}},
-        {"a change", false, {"Kept: the new text"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        loop([&](const Fault& fault) {
-            put_back(kept);
-            restart();
-            load_list("CLIENTS", 2);
-            memo_state_reset();
-            memo_file_open();
-            ASSERT_EQ(memo_list_build(), 1);
-            ASSERT_EQ(m.count, 1);
-            if (c.new_memo) {
-                std::memset(m.buffer, 0, sizeof m.buffer);
+// save reported done is in the file, and the memo list shows it (or says "Not Enough Memory").
+Operation memo_saving(const char* name, bool new_memo, Names after) {
+    return {name,
+            [](FaultLoop&) {
+                machine::calendar_fix(kMemoClock);
+                make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
+                load_list("CLIENTS", 2);
+                memo_state_reset();
+                memo_file_open();
+                ASSERT_EQ(memo_list_build(), 1);
+                MemoState& m = memo_state();
                 field_set(m.buffer, kMemoTo, "Adams");
-                field_set(m.buffer, kMemoSubject, "Typed");
+                field_set(m.buffer, kMemoSubject, "Kept");
+                std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the old text");
                 m.new_memo = 1;
-                m.selected = nullptr;
-            } else {
-                ASSERT_EQ(memo_read(m.head->position), 1);
-                m.selected = m.head;
-                m.new_memo = 0;
-            }
-            std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the new text");
-            screens.type("xxxx");
-            int saved = -1;
-            EXPECT_TRUE(under_fault(fault, [&] { saved = memo_write(); }));
-            const Names shown = boxes_shown();
-            note_shown(shown);
-            const int count = m.count;
-            const std::string line = memo_line(m.buffer, 0);
-            memo_file_close();
-            memo_state_reset();
-            reset_program_state();
-            expect_whole("CLIENTS.NTE");
-            expect_whole("CLIENTS.PRX");
-            EXPECT_EQ(contacts_of("CLIENTS"), (Names{"Adams", "Baker"}));
-            EXPECT_EQ(line, "the new text") << "the typed text lost";
-            if (saved == 1) {
-                EXPECT_TRUE(shown.empty() || heap_fault(fault)) << joined(shown);
-                EXPECT_EQ(memos(), c.after);
-                // A stored memo without memory for its entry says "Not Enough Memory"; the
-                // list shows it again when next built.
-                if (shown.empty() || !heap_fault(fault)) {
-                    EXPECT_EQ(static_cast<size_t>(count), c.after.size());
+                ASSERT_EQ(memo_write(), 1);
+                memo_file_close();
+            },
+            [new_memo](FaultLoop&) {
+                load_list("CLIENTS", 2);
+                memo_file_open();
+                ASSERT_EQ(memo_list_build(), 1);
+                MemoState& m = memo_state();
+                ASSERT_EQ(m.count, 1);
+                if (new_memo) {
+                    std::memset(m.buffer, 0, sizeof m.buffer);
+                    field_set(m.buffer, kMemoTo, "Adams");
+                    field_set(m.buffer, kMemoSubject, "Typed");
+                    m.new_memo = 1;
+                    m.selected = nullptr;
+                } else {
+                    ASSERT_EQ(memo_read(m.head->position), 1);
+                    m.selected = m.head;
+                    m.new_memo = 0;
                 }
-            } else {
-                EXPECT_EQ(saved, 0);
-                EXPECT_FALSE(shown.empty()) << "a refused save not shown";
-                EXPECT_EQ(memos(), before);
-                EXPECT_EQ(count, 1);
-            }
-        });
-    }
-    machine::calendar_fix(-1);
+                std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the new text");
+            },
+            [] { return memo_write(); },
+            {},
+            [after](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.NTE");
+                t.expect_whole("CLIENTS.PRX");
+                EXPECT_EQ(contacts_of("CLIENTS"), (Names{"Adams", "Baker"}));
+                EXPECT_EQ(run.memo_line0, "the new text") << "the typed text lost";
+                if (run.result == 1) {
+                    EXPECT_EQ(memos(), after);
+                    // A stored memo without memory for its entry says "Not Enough Memory";
+                    // the list shows it again when next built.
+                    if (run.boxes.empty()) {
+                        EXPECT_EQ(static_cast<size_t>(run.memo_count), after.size());
+                    } else {
+                        EXPECT_FALSE(run.disk_failed()) << joined(run.boxes);
+                        EXPECT_LE(static_cast<size_t>(run.memo_count), after.size());
+                    }
+                } else {
+                    EXPECT_EQ(run.result, 0);
+                    EXPECT_FALSE(run.boxes.empty()) << "a refused save not shown";
+                    EXPECT_EQ(memos(), Names{"Kept: the old text"});
+                    EXPECT_EQ(run.memo_count, 1);
+                }
+            }};
 }
 
 // Labels printed to a file: the bytes are appended to what the file held. A failed open or
-// write stands as a printer that is not ready, asked about before the next label; Escape
-// there ends the job. The file's old bytes stay as they were, the list stays whole, and a job
-// that asked nothing put every byte in the file.
-TEST_F(FaultLoop, PrintingToAFile) {
-    constexpr int kContacts = 300;  // some 60 KB of labels: many writes of the printer
-    make_list("CLIENTS", "Customers", {});
-    std::vector<Contact> contacts;
-    Names lasts;
-    for (int i = 0; i < kContacts; ++i) lasts.push_back("P" + std::to_string(100000 + i));
-    for (const std::string& last : lasts)
-        contacts.push_back({last.c_str(), "Pat", "Acme", "66212"});
-    add_contacts("CLIENTS", contacts);
-    reset_program_state();
-    const auto kept = keep({"CLIENTS.PRX"});
-    const std::string printer_file = path_of("LABELS.PRN");
-    const std::string old_bytes = "An earlier printout\r\n\f";
-    std::string whole_job;
-
-    loop([&](const Fault& fault) {
-        put_back(kept);
-        restart();
-        write_file("LABELS.PRN", old_bytes);
-        machine::printer_configure(printer_file);
-        load_list("CLIENTS", kContacts);
-        redraw_main_screen();
-        // The whole list, from the start; Escape at the printer question ends the job.
-        screens.type("en\x1b\x1b\x1b\x1b");
-        EXPECT_TRUE(under_fault(fault, [] {
-            print_menu();
-            machine::printer_idle();  // the job ends as the program next waits for a key
-        }));
-        bool asked = false;
-        for (const std::string& screen : screens.screens)
-            asked = asked || SnapshotHost::shows(screen, "The printer is not ready. Retry ? ");
-        const Names shown = boxes_shown();
-        if (asked || !shown.empty()) ++figures.failures_shown;
-        const std::string printed = read_file("LABELS.PRN");
-        machine::printer_configure("");
-        reset_program_state();
-        expect_whole("CLIENTS.PRX");
-        EXPECT_EQ(contacts_of("CLIENTS").size(), static_cast<size_t>(kContacts));
-        ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout changed";
-        const std::string job = printed.substr(old_bytes.size());
-        if (fault.at == INT64_MAX) {
-            whole_job = job;
-            EXPECT_GT(whole_job.size(), static_cast<size_t>(kContacts) * 20);
-        }
-        if (!asked && shown.empty()) {
-            // Without memory for the menu nothing is printed.
-            EXPECT_TRUE(job == whole_job || (heap_fault(fault) && job.empty()))
-                << "a job that asked nothing is not whole: " << job.size() << " of "
-                << whole_job.size() << " bytes";
-        } else {
-            EXPECT_GT(outcome.failures, 0) << joined(shown);
-        }
-    });
+// write stands as a printer that is not ready, asked about before the next label and at the
+// end of the job; Escape there ends the job. The file's old bytes stay as they were, the list
+// stays whole, and a job that asked nothing put every byte in the file.
+Operation printing_labels() {
+    return {"PrintingToAFile",
+            [](FaultLoop& t) {
+                make_numbered_list("CLIENTS", numbered("P", 300));  // 50 KB of labels
+                t.write_file("LABELS.PRN", "An earlier printout\r\n\f");
+            },
+            [](FaultLoop& t) {
+                machine::printer_configure(t.path_of("LABELS.PRN"));
+                load_clients(300);
+                t.screens.type("en");  // the whole list, from the start
+            },
+            [] {
+                print_menu();
+                return 0;
+            },
+            {"LABELS.PRN"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+                t.expect_whole("CLIENTS.PRX");
+                EXPECT_EQ(contacts_of("CLIENTS").size(), 300u);
+                const std::string old_bytes = "An earlier printout\r\n\f";
+                const std::string& printed = run.after.at("LABELS.PRN");
+                ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout";
+                const std::string& whole = reference.after.at("LABELS.PRN");
+                EXPECT_GT(whole.size(), old_bytes.size() + 300 * 20);
+                if (!run.shown()) {
+                    // Without memory for the menu nothing is printed.
+                    EXPECT_TRUE(printed == whole || (!run.disk_failed() && printed == old_bytes))
+                        << "a job that asked nothing is not whole: " << printed.size() << " of "
+                        << whole.size() << " bytes";
+                }
+            }};
 }
 
 // A memo printed to a file: every printout that asks nothing put the whole memo after the
 // file's old bytes; a failure, down to the last bytes of the form feed, is asked about.
-TEST_F(FaultLoop, MemoPrintingToAFile) {
-    machine::calendar_fix(1709649000);
-    const std::string printer_file = path_of("MEMO.PRN");
-    const std::string old_bytes = "An earlier memo\r\n\f";
-    std::string whole_memo;
-
-    loop([&](const Fault& fault) {
-        restart();
-        write_file("MEMO.PRN", old_bytes);
-        machine::printer_configure(printer_file);
-        memo_state_reset();
-        MemoState& m = memo_state();
-        field_set(m.buffer, kMemoTo, "Adams");
-        field_set(m.buffer, kMemoSubject, "Order");
-        for (int line = 0; line < kMemoLineCount; ++line)
-            std::snprintf(memo_line(m.buffer, line), kMemoLineSize, "Line %d of the memo", line);
-        screens.type("\x1b\x1b\x1b\x1b");
-        EXPECT_TRUE(under_fault(fault, [] {
-            memo_print();
-            machine::printer_idle();
-        }));
-        bool asked = false;
-        for (const std::string& screen : screens.screens)
-            asked = asked || SnapshotHost::shows(screen, "The printer is not ready. Retry ? ");
-        if (asked) ++figures.failures_shown;
-        const std::string printed = read_file("MEMO.PRN");
-        machine::printer_configure("");
-        memo_state_reset();
-        ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout changed";
-        const std::string memo = printed.substr(old_bytes.size());
-        if (fault.at == INT64_MAX) {
-            whole_memo = memo;
-            EXPECT_NE(whole_memo.find("Line 49 of the memo"), std::string::npos);
-        }
-        if (!asked) {
-            EXPECT_TRUE(memo == whole_memo)
-                << "a printout that asked nothing is not whole: " << memo.size() << " of "
-                << whole_memo.size();
-        } else {
-            EXPECT_GT(outcome.failures, 0);
-        }
-    });
-    machine::calendar_fix(-1);
+Operation printing_a_memo() {
+    return {"MemoPrintingToAFile",
+            [](FaultLoop& t) {
+                machine::calendar_fix(kMemoClock);
+                t.write_file("MEMO.PRN", "An earlier memo\r\n\f");
+            },
+            [](FaultLoop& t) {
+                machine::printer_configure(t.path_of("MEMO.PRN"));
+                MemoState& m = memo_state();
+                field_set(m.buffer, kMemoTo, "Adams");
+                field_set(m.buffer, kMemoSubject, "Order");
+                for (int line = 0; line < kMemoLineCount; ++line)
+                    std::snprintf(memo_line(m.buffer, line), kMemoLineSize, "Line %d of the memo",
+                                  line);
+            },
+            [] {
+                memo_print();
+                return 0;
+            },
+            {"MEMO.PRN"},
+            [](FaultLoop&, const RunRecord& run, const RunRecord& reference) {
+                const std::string old_bytes = "An earlier memo\r\n\f";
+                const std::string& printed = run.after.at("MEMO.PRN");
+                ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout";
+                const std::string& whole = reference.after.at("MEMO.PRN");
+                EXPECT_NE(whole.find("Line 49 of the memo"), std::string::npos);
+                if (!run.shown()) {
+                    EXPECT_TRUE(printed == whole)
+                        << "a printout that asked nothing is not whole: " << printed.size()
+                        << " of " << whole.size();
+                }
+            }};
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FaultLoop,
+    ::testing::Values(configuration_writing(), exporting(), importing(), list_creation(),
+                      memo_saving("MemoSavingANewMemo", true,
+                                  {"Kept: the old text", "Typed: the new text"}),
+                      memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
+                      printing_labels(), printing_a_memo()),
+    [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,5 +14,4 @@ list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.
 set_property(SOURCE shell/query_mode_test.cpp APPEND
              PROPERTY COMPILE_DEFINITIONS PENROSTER_BINARY="$<TARGET_FILE:penroster>")
 list(APPEND TESTS_shell shell/fault_loop_test.cpp)
-list(APPEND TESTS_shell shell/every_call_fault_loop_test.cpp)
 list(APPEND TESTS_shell shell/crash_loop_test.cpp)
