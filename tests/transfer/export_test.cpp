@@ -22,6 +22,7 @@
 #include "platform/machine.h"
 #include "store/list_builder.h"
 #include "support/program_fixture.h"
+#include "transfer/busy_clock_host.h"
 #include "transfer/export_file.h"
 #include "transfer/transfer_records.h"
 
@@ -296,6 +297,23 @@ TEST_F(Export, FailingWritesShowTheirStatus) {
         // Reading stopped at the failure, far before the last record.
         EXPECT_EQ(writes, 2);
     }
+}
+
+TEST_F(Export, TheCountShowsWhileALongExportRuns) {
+    std::vector<std::vector<uint8_t>> many(2000, make_record({"Many", "M"}));
+    add_records("CLIENTS", many);
+    BusyClockHost busy_host(22, 10, 30);  // the prompt row
+    machine::machine_set_host(&busy_host);
+    busy_host.type("dOUT\r");
+    const bool ended = run([] { export_menu(); });
+    machine::machine_set_host(&host);
+    ASSERT_TRUE(ended);
+    int counts = 0;
+    for (const std::string& text : busy_host.seen)
+        if (text.rfind("Records exported : ", 0) == 0 && std::atoi(text.c_str() + 19) > 0) ++counts;
+    EXPECT_GT(counts, 3);
+    const std::string bytes = read_file("OUT.DEL");
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2003);
 }
 
 }  // namespace

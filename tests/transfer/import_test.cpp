@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/label_format.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
@@ -20,6 +21,7 @@
 #include "platform/sqlite_store.h"
 #include "store/list_builder.h"
 #include "support/program_fixture.h"
+#include "transfer/busy_clock_host.h"
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
 #include "transfer/transfer_records.h"
@@ -270,28 +272,11 @@ TEST_F(Import, FailedCommitSaysHowManyLinesWereLost) {
     EXPECT_EQ(contacts(), Texts{});
 }
 
-// A front end whose clock moves on at every look, as a real one does while the program is busy,
-// and that notes the RECORDS value each time video memory is written.
-class BusyClockHost : public ScriptedHost {
-public:
-    uint64_t elapsed_ticks() override { return ScriptedHost::elapsed_ticks() + ++looks_; }
-    void busy() override {
-        std::string text;
-        for (int i = 0; i < 5; ++i)
-            text += static_cast<char>(machine::peek_byte(0xB8000 + (2 * 80 + 50 + i) * 2));
-        seen.insert(text);
-    }
-    std::set<std::string> seen;
-
-private:
-    uint64_t looks_ = 0;
-};
-
 TEST_F(Import, TheCountGrowsAsTheImportRuns) {
     std::string lines;
     for (int i = 0; i < 3000; ++i) lines += "Co,Last,First\r\n";
     write_file("IN.DEL", lines);
-    BusyClockHost busy_host;
+    BusyClockHost busy_host(2, 50, 5);  // the RECORDS value
     machine::machine_set_host(&busy_host);
     busy_host.type("din\r");
     const bool ended = run([] { import_menu(); });
@@ -304,6 +289,18 @@ TEST_F(Import, TheCountGrowsAsTheImportRuns) {
         if (n > 0 && n < 3000) ++between;
     }
     EXPECT_GT(between, 3);
+}
+
+// The record on show and the list's position stay where they were.
+TEST_F(Import, TheCurrentRecordStays) {
+    add_records("CLIENTS", {make_record({"Mills", "Ann"}), make_record({"Zorn", "Zed"})});
+    load_list("CLIENTS", 2);
+    ASSERT_EQ(list_call(kOpGetNext, kIndexLastName), 0);  // Zorn
+    write_file("IN.DEL", "A,Adams,Al\r\nB,Young,Yo\r\n");
+    ASSERT_TRUE(import_with("din\r"));
+    EXPECT_EQ(field_string(app().working_record, kLast), "Zorn");
+    ASSERT_EQ(list_call(kOpGetPrevious, kIndexLastName), 0);
+    EXPECT_EQ(field_string(app().working_record, kLast), "Young");
 }
 
 }  // namespace
