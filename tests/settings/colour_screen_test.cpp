@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,15 +14,8 @@
 #include "core/default_record.h"
 #include "core/label_format.h"
 #include "core/mailing_list.h"
-#include "core/program_state.h"
-#include "platform/bda.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
 #include "settings/config.h"
-#include "support/program_fixture.h"
-#include "tui/heap.h"
-#include "tui/keys.h"
-#include "tui/video.h"
+#include "settings/settings_screen_fixture.h"
 
 namespace {
 
@@ -63,28 +55,9 @@ ColourScheme with(ColourScheme s, int ColourScheme::*colour, int value) {
     return s;
 }
 
-class ColourScreen : public ProgramFixture {
+class ColourScreen : public SettingsScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
-        app().help_context = HelpContext::kColours;
-    }
-    void TearDown() override {
-        machine::host_file_calls_reset();
-        heap_fail_after(0);
-        ProgramFixture::TearDown();
-    }
-
-    // Runs the screen with the keys scripted so far; true when it returned.
-    bool run_screen() {
-        int result = 0;
-        const bool returned = run([&] { result = colour_screen(); });
-        if (returned) {
-            EXPECT_EQ(result, 1);
-        }
-        return returned;
-    }
+    ColourScreen() : SettingsScreenFixture(colour_screen, HelpContext::kColours) {}
 
     // Every cell of the row: the segments in order, each cell between or after them a blank
     // in `fill`.
@@ -100,17 +73,6 @@ protected:
         for (int column = 0; column < 80; ++column)
             EXPECT_EQ(attr_at(row, column), attributes[static_cast<size_t>(column)])
                 << "row " << row << ", column " << column;
-    }
-
-    void ctrl_enter() { host.key(10, 0x1C); }
-
-    static bool cursor_hidden() { return (machine::peek_word(bda::kCursorShape) >> 8 & 0x10) != 0; }
-
-    // The cursor's place, which tells the item being edited.
-    static std::pair<int, int> cursor() {
-        int row = 0, column = 0;
-        get_cursor(row, column);
-        return {row, column};
     }
 };
 
@@ -218,9 +180,8 @@ TEST_F(ColourScreen, KeysMoveThroughTheNineNumbersInOrder) {
         {5, 35}, {5, 63}, {6, 35}, {6, 63}, {7, 35}, {7, 63}, {8, 35}, {9, 35}, {10, 35}};
     for (int item = 0; item < kColourItemCount; ++item) {
         SCOPED_TRACE(item);
-        reset_program_state();
-        start_program();
-        for (int i = 0; i < item; ++i) host.enter();
+        restart();
+        enters(item);
         EXPECT_FALSE(run_screen());
         EXPECT_EQ(cursor(), places[item]);
     }
@@ -250,8 +211,7 @@ TEST_F(ColourScreen, KeysMoveThroughTheNineNumbersInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_program_state();
-        start_program();
+        restart();
         c.keys(host);
         EXPECT_FALSE(run_screen());
         EXPECT_EQ(cursor(), places[c.item]);
@@ -280,9 +240,8 @@ TEST_F(ColourScreen, TypedNumbersAreBroughtIntoRangeAndShownAtOnce) {
     const int columns[kColourItemCount] = {35, 63, 35, 63, 35, 63, 35, 35, 35};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_program_state();
-        start_program();
-        for (int i = 0; i < c.item; ++i) host.enter();
+        restart();
+        enters(c.item);
         // A full field ends the input and the same number is edited again; Enter then goes on
         // to the next, leaving the number written as the screen shows it.
         host.type(c.typed).enter();
@@ -296,8 +255,7 @@ TEST_F(ColourScreen, TypedNumbersAreBroughtIntoRangeAndShownAtOnce) {
     }
     // The model took the red background before the next number was edited.
     EXPECT_EQ(attr_at(12, 0), attr(7, 0));
-    reset_program_state();
-    start_program();
+    restart();
     host.enter().type("4");
     EXPECT_FALSE(run_screen());
     for (int row = 12; row <= 24; ++row) EXPECT_EQ(attr_at(row, 0), attr(7, 4)) << row;
@@ -339,12 +297,10 @@ TEST_F(ColourScreen, EscapeRestoresEverySettingOfTheFile) {
 TEST_F(ColourScreen, EscapeWithoutAReadableFileKeepsNoChange) {
     for (const char* file : {"", "damaged\r\n"}) {
         SCOPED_TRACE(file);
-        reset_program_state();
-        start_program();
+        restart();
         colours() = distinct_scheme();
         field_set(default_record(), kCompany, "In memory");
-        if (*file) write_file("PRX.CFG", file);
-        else std::remove(path_of("PRX.CFG").c_str());
+        replace_config(file);
         host.enter().type("4");
         host.escape();
         ASSERT_TRUE(run_screen());
@@ -411,8 +367,7 @@ TEST_F(ColourScreen, PgDnThatCannotReplaceTheFileShowsMessage56) {
         for (bool answered : {false, true}) {
             SCOPED_TRACE(failure.name);
             SCOPED_TRACE(answered ? "after the box's key" : "the box");
-            reset_program_state();
-            start_program();
+            restart();
             failure.break_host();
             host.enter().type("4");
             host.extended(key::kScanPgDn);
@@ -437,18 +392,7 @@ TEST_F(ColourScreen, F1ShowsUtilitiesAndEditingGoesOn) {
     EXPECT_FALSE(run_screen());
     EXPECT_NE(row_text(0).find(" UTILITIES "), std::string::npos) << row_text(0);
 
-    reset_program_state();
-    start_program();
-    app().help_context = HelpContext::kColours;
-    EXPECT_FALSE(run_screen());
-    const std::string before = screen_bytes();
-    reset_program_state();
-    start_program();
-    app().help_context = HelpContext::kColours;
-    host.extended(key::kScanF1).type(" ");
-    EXPECT_FALSE(run_screen());
-    EXPECT_EQ(screen_bytes(), before);
-    EXPECT_EQ(cursor(), std::make_pair(5, 35));
+    expect_help_closes_back_to(0, {5, 35});
 }
 
 TEST_F(ColourScreen, NoMemoryToEditANumberLeavesTheScreen) {

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "core/colours.h"
 #include "core/default_record.h"
@@ -17,16 +16,9 @@
 #include "core/help_texts.h"
 #include "core/mailing_list.h"
 #include "core/printer_options.h"
-#include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/bda.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
 #include "settings/config.h"
-#include "support/program_fixture.h"
-#include "tui/heap.h"
-#include "tui/keys.h"
-#include "tui/video.h"
+#include "settings/settings_screen_fixture.h"
 #include "tui/window.h"
 
 namespace {
@@ -39,18 +31,18 @@ const std::pair<int, int> kPlaces[kDefaultsItemCount] = {
     {11, 42}, {12, 42}, {13, 42}, {14, 42}, {14, 62}, {17, 60}, {18, 60},
 };
 
-class DefaultsScreen : public ProgramFixture {
+// Enter on the first twelve items: to the Epson question.
+ScriptedHost& to_epson(ScriptedHost& h) {
+    for (int i = 0; i < 12; ++i) h.enter();
+    return h;
+}
+
+class DefaultsScreen : public SettingsScreenFixture {
 protected:
+    DefaultsScreen() : SettingsScreenFixture(defaults_screen, HelpContext::kDefaults) {}
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        SettingsScreenFixture::SetUp();
         set_sample();
-        app().help_context = HelpContext::kDefaults;
-    }
-    void TearDown() override {
-        machine::host_file_calls_reset();
-        heap_fail_after(0);
-        ProgramFixture::TearDown();
     }
 
     // A default record and options of our own, saved to PRX.CFG.
@@ -72,26 +64,6 @@ protected:
         config_write();
     }
 
-    bool run_screen() {
-        int result = 0;
-        const bool returned = run([&] { result = defaults_screen(); });
-        if (returned) {
-            EXPECT_EQ(result, 1);
-        }
-        return returned;
-    }
-
-    void ctrl_enter() { host.key(10, 0x1C); }
-    void enters(int n) {
-        for (int i = 0; i < n; ++i) host.enter();
-    }
-
-    static std::pair<int, int> cursor() {
-        int row = 0, column = 0;
-        get_cursor(row, column);
-        return {row, column};
-    }
-    static bool cursor_hidden() { return (machine::peek_word(bda::kCursorShape) >> 8 & 0x10) != 0; }
     static std::string company() { return field_string(default_record(), kCompany); }
 };
 
@@ -144,8 +116,7 @@ TEST_F(DefaultsScreen, ValuesOverTheFrameCellForCell) {
 TEST_F(DefaultsScreen, KeysMoveThroughTheFourteenItems) {
     for (int item = 0; item < 13; ++item) {
         SCOPED_TRACE(item);
-        reset_program_state();
-        start_program();
+        restart();
         enters(item);
         EXPECT_FALSE(run_screen());
         // The Phone's picture begins with "(", which the field input enters by itself.
@@ -159,47 +130,25 @@ TEST_F(DefaultsScreen, KeysMoveThroughTheFourteenItems) {
     };
     const Case cases[] = {
         {"Down from the Epson question to the memo heading",
-         [](ScriptedHost& h) {
-             for (int i = 0; i < 12; ++i) h.enter();
-             h.extended(key::kScanDown);
-         },
-         13},
+         [](ScriptedHost& h) { to_epson(h).extended(key::kScanDown); }, 13},
         {"Down on the memo-heading question goes to Company",
-         [](ScriptedHost& h) {
-             for (int i = 0; i < 12; ++i) h.enter();
-             h.extended(key::kScanDown).extended(key::kScanDown);
-         },
-         0},
+         [](ScriptedHost& h) { to_epson(h).extended(key::kScanDown).extended(key::kScanDown); }, 0},
         {"Up on Company goes to the memo-heading question",
          [](ScriptedHost& h) { h.extended(key::kScanUp); }, 13},
         {"Up on the Epson question goes to Ext",
-         [](ScriptedHost& h) {
-             for (int i = 0; i < 12; ++i) h.enter();
-             h.extended(key::kScanUp);
-         },
-         11},
+         [](ScriptedHost& h) { to_epson(h).extended(key::kScanUp); }, 11},
         {"Shift+Tab goes back one", [](ScriptedHost& h) { h.enter().extended(key::kScanShiftTab); },
          0},
         {"Enter and Control+Enter do nothing on a Y/N answer",
-         [](ScriptedHost& h) {
-             for (int i = 0; i < 12; ++i) h.enter();
-             h.enter().key(10, 0x1C);
-         },
-         12},
-        {"y answers and stays",
-         [](ScriptedHost& h) {
-             for (int i = 0; i < 12; ++i) h.enter();
-             h.type("y");
-         },
-         12},
+         [](ScriptedHost& h) { to_epson(h).enter().key(10, 0x1C); }, 12},
+        {"y answers and stays", [](ScriptedHost& h) { to_epson(h).type("y"); }, 12},
         {"PgDn stays", [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgDn); }, 2},
         {"PgUp goes to Company",
          [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgUp); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_program_state();
-        start_program();
+        restart();
         c.keys(host);
         EXPECT_FALSE(run_screen());
         EXPECT_EQ(cursor(), kPlaces[c.item]);
@@ -213,8 +162,7 @@ TEST_F(DefaultsScreen, AFullFieldEndsAndIsEditedAgainFromItsFirstColumn) {
     EXPECT_EQ(company(), thirty);
     EXPECT_EQ(cursor(), kPlaces[0]);
 
-    reset_program_state();
-    start_program();
+    restart();
     set_sample();
     host.type(thirty + "Z");
     EXPECT_FALSE(run_screen());
@@ -254,8 +202,7 @@ TEST_F(DefaultsScreen, ZipPhoneAndExtEditUnderTheirRules) {
     EXPECT_EQ(field_string(default_record(), kPhone1), "(816) 555-0123");
     EXPECT_EQ(field_string(default_record(), kExt), "x4");
     // Refused keys beep in the Zip and Phone (letters there) but not in Company.
-    reset_program_state();
-    start_program();
+    restart();
     host.clear_tones();
     host.type("!");
     enters(5);
@@ -289,11 +236,9 @@ TEST_F(DefaultsScreen, EscapeGoesBackToTheFileIncludingUnsavedColours) {
 TEST_F(DefaultsScreen, EscapeWithoutAReadableFileKeepsNoChange) {
     for (const char* file : {"", "damaged\r\n"}) {
         SCOPED_TRACE(file);
-        reset_program_state();
-        start_program();
+        restart();
         set_sample();
-        if (*file) write_file("PRX.CFG", file);
-        else std::remove(path_of("PRX.CFG").c_str());
+        replace_config(file);
         const std::string before = screen_bytes();
         host.extended(key::kScanCtrlEnd).type("Gone").enter();
         enters(11);
@@ -310,8 +255,7 @@ TEST_F(DefaultsScreen, PgUpShowsTheFileValuesEverywhere) {
     EXPECT_FALSE(run_screen());
     const std::string entered = screen_bytes();
 
-    reset_program_state();
-    start_program();
+    restart();
     set_sample();
     host.extended(key::kScanCtrlEnd).type("Other").enter();
     enters(6);
@@ -364,23 +308,7 @@ TEST_F(DefaultsScreen, F1ShowsUtilitiesAndEditingGoesOn) {
     EXPECT_FALSE(run_screen());
     EXPECT_NE(row_text(0).find(" UTILITIES "), std::string::npos) << row_text(0);
 
-    for (int item : {0, 12}) {
-        SCOPED_TRACE(item);
-        reset_program_state();
-        start_program();
-        app().help_context = HelpContext::kDefaults;
-        enters(item);
-        EXPECT_FALSE(run_screen());
-        const std::string before = screen_bytes();
-        reset_program_state();
-        start_program();
-        app().help_context = HelpContext::kDefaults;
-        enters(item);
-        host.extended(key::kScanF1).type(" ");
-        EXPECT_FALSE(run_screen());
-        EXPECT_EQ(screen_bytes(), before);
-        EXPECT_EQ(cursor(), kPlaces[item]);
-    }
+    for (int item : {0, 12}) expect_help_closes_back_to(item, kPlaces[item]);
 }
 
 TEST_F(DefaultsScreen, NoMemoryForTheWindowChangesNothing) {

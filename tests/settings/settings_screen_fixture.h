@@ -1,0 +1,92 @@
+// What the tests of the Colours and Defaults screens share: a started program with the screen's
+// help context, the screen run on the keys scripted so far, the cursor read back, and PRX.CFG
+// taken away or damaged.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "core/program_state.h"
+#include "platform/bda.h"
+#include "platform/host_files.h"
+#include "platform/machine.h"
+#include "support/program_fixture.h"
+#include "tui/heap.h"
+#include "tui/keys.h"
+#include "tui/video.h"
+
+class SettingsScreenFixture : public ProgramFixture {
+protected:
+    // `screen` runs the screen under test; `context` is its help context.
+    SettingsScreenFixture(int (*screen)(), HelpContext context)
+        : screen_(screen), context_(context) {}
+
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        start_program();
+        app().help_context = context_;
+    }
+    void TearDown() override {
+        machine::host_file_calls_reset();
+        heap_fail_after(0);
+        ProgramFixture::TearDown();
+    }
+
+    // A fresh program started again from PRX.CFG, in the screen's help context.
+    void restart() {
+        reset_program_state();
+        start_program();
+        app().help_context = context_;
+    }
+
+    // Runs the screen with the keys scripted so far; true when it returned (with 1).
+    bool run_screen() {
+        int result = 0;
+        const bool returned = run([&] { result = screen_(); });
+        if (returned) {
+            EXPECT_EQ(result, 1);
+        }
+        return returned;
+    }
+
+    void ctrl_enter() { host.key(10, 0x1C); }
+    void enters(int n) {
+        for (int i = 0; i < n; ++i) host.enter();
+    }
+
+    // The cursor's place, which tells the item being edited.
+    static std::pair<int, int> cursor() {
+        int row = 0, column = 0;
+        get_cursor(row, column);
+        return {row, column};
+    }
+    static bool cursor_hidden() { return (machine::peek_word(bda::kCursorShape) >> 8 & 0x10) != 0; }
+
+    // PRX.CFG replaced by `bytes`, or removed when they are empty.
+    void replace_config(const std::string& bytes) const {
+        if (!bytes.empty()) write_file("PRX.CFG", bytes);
+        else std::remove(path_of("PRX.CFG").c_str());
+    }
+
+    // F1 on the item reached by `items` Enters shows the help, and the key that closes it puts
+    // the screen back as it was with the same item edited, at `place`.
+    void expect_help_closes_back_to(int items, std::pair<int, int> place) {
+        SCOPED_TRACE(items);
+        restart();
+        enters(items);
+        EXPECT_FALSE(run_screen());
+        const std::string before = screen_bytes();
+        restart();
+        enters(items);
+        host.extended(key::kScanF1).type(" ");
+        EXPECT_FALSE(run_screen());
+        EXPECT_EQ(screen_bytes(), before);
+        EXPECT_EQ(cursor(), place);
+    }
+
+private:
+    int (*screen_)();
+    HelpContext context_;
+};
