@@ -4,6 +4,7 @@
 // file), none under FULL, which syncs the log at every commit. The knobs below are its own;
 // another store has none of them.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,5 +36,11 @@ bool keyed_store_check(const std::string& host_path, std::string& report);
 // full" (or an I/O error), until called again with a negative count: a failure plan of the
 // host calls (host_faults.h) that counts the store's writes only, and replaces any plan set.
 void keyed_store_fail_writes(int writes_left, bool disk_full);
+
+// The power-cut simulation, for a test's child process: from now on every write to a keyed
+// file, its journal or its log waits in memory until the file is synced (reads see it), and at
+// the `at_write`-th write the power goes: every write not yet synced is lost, that one is torn
+// in half when `tear`, and the process ends at once with status 0.
+void keyed_store_simulate_power_cut(int64_t at_write, bool tear);
 
 }  // namespace keyed

@@ -3,6 +3,8 @@
 // every kill the list and its memo file pass the integrity check and hold every change whose
 // call had come back done; an import holds whole batches of its lines, never a part of one.
 // 50 kills; PENROSTER_LOOPS=full runs 1,000 (PENROSTER_LOOP_SEED picks other moments).
+// The power-cut loop runs the same jobs on a disk that keeps only what was synced, the power
+// going at a random store write, 50 or 1,000 times likewise.
 //
 // The child tells what came back done through a store of its own that stands over the SQLite
 // store: each insert that returned 0 outside a transaction, and the inserts of a transaction
@@ -47,7 +49,16 @@ constexpr size_t kAckSize = 32;      // one message: 'L' or 'M', then the name, 
 constexpr int kLongestAddsMs = 300;
 constexpr int kLongestImportMs = 1000;
 
+constexpr int kLongestWaitMs = 120000;  // for a child that ends by itself
+
 int g_ack_fd = -1;
+
+// Where the power goes in a child run: at its n-th store write (0: never).
+struct PowerCut {
+    int64_t at_write = 0;
+    bool tear = false;       // half of that write reaches the disk
+    bool full_sync = false;  // PENROSTER_SYNC=full
+};
 
 void send_ack(char kind, const char* name) {
     char message[kAckSize] = {};
@@ -146,7 +157,8 @@ int64_t now_ms() {
 
 // What a killed run left.
 struct Kill {
-    std::set<std::string> listed, memos;  // acknowledged: contacts and memo subjects
+    std::set<std::string> listed, memos;                // acknowledged: contacts and memo subjects
+    std::vector<std::string> listed_order, memo_order;  // the same, in the order acknowledged
     bool started = false;
 };
 
@@ -169,23 +181,30 @@ protected:
         ProgramFixture::TearDown();
     }
 
-    // The child: the program started on the list, then the job until it is killed.
-    [[noreturn]] void child(bool import) {
+    // The child: the program started on the list, then the job until it is killed or the
+    // power goes.
+    [[noreturn]] void child(bool import, const PowerCut& cut) {
+        if (cut.at_write > 0) setenv("PENROSTER_SYNC", cut.full_sync ? "full" : "normal", 1);
         record_manager_set_store(ack_store);
         machine::machine_reset(adapter_, &host);
         start_program();
         load_list("CLIENTS", 0);
         redraw_main_screen();
         send_ack('S', "");
+        const auto arm = [&cut] {
+            if (cut.at_write > 0) keyed::keyed_store_simulate_power_cut(cut.at_write, cut.tear);
+        };
         if (import) {
             // Company alone selected: a line is Company, Last name, First name.
             for (int& f : label_format().field_flags) f = 0;
             label_format().field_flags[kLabelCompany] = 1;
             host.type("din\r");
+            arm();
             run([] { import_menu(); });
         } else {
             memo_state_reset();
             memo_file_open();
+            arm();
             char last[16];
             for (int i = 0; i < 1000000; ++i) {
                 std::snprintf(last, sizeof last, "A%06d", i);
@@ -203,15 +222,16 @@ protected:
         _exit(0);
     }
 
-    // Starts a child, kills it `after_ms` after it started, and gathers what it acknowledged.
-    Kill kill_after(bool import, int after_ms) {
+    // Starts a child, kills it `after_ms` after it started (or waits for it to end, when
+    // negative), and gathers what it acknowledged.
+    Kill kill_after(bool import, int after_ms, const PowerCut& cut = {}) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         const pid_t pid = fork();
         if (pid == 0) {
             ::close(fds[0]);
             g_ack_fd = fds[1];
-            child(import);
+            child(import, cut);
         }
         ::close(fds[1]);
         Kill kill_result;
@@ -230,7 +250,8 @@ protected:
             const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
             if (n <= 0) break;  // the child ended by itself
             bytes.append(chunk, static_cast<size_t>(n));
-            if (deadline < 0 && !bytes.empty()) deadline = now_ms() + after_ms;
+            if (deadline < 0 && !bytes.empty())
+                deadline = now_ms() + (after_ms < 0 ? kLongestWaitMs : after_ms);
         }
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -242,8 +263,14 @@ protected:
             const char* message = bytes.data() + at;
             const std::string name(message + 1, strnlen(message + 1, kAckSize - 1));
             if (message[0] == 'S') kill_result.started = true;
-            if (message[0] == 'L') kill_result.listed.insert(name);
-            if (message[0] == 'M') kill_result.memos.insert(name);
+            if (message[0] == 'L') {
+                kill_result.listed.insert(name);
+                kill_result.listed_order.push_back(name);
+            }
+            if (message[0] == 'M') {
+                kill_result.memos.insert(name);
+                kill_result.memo_order.push_back(name);
+            }
         }
         return kill_result;
     }
@@ -322,6 +349,81 @@ TEST_F(CrashLoop, AKilledRunLosesNothingItReportedDone) {
         "contacts and %lld memos reported done; 0 lost, 0 damaged\n",
         kills, static_cast<long long>(imported), static_cast<long long>(batches),
         static_cast<long long>(added), static_cast<long long>(memos_saved));
+}
+
+// The acknowledged names that are not stored: none, or (allowed when `tail_may_go`) a run at
+// the end of the order acknowledged, the last commits before the power went.
+int64_t missing(const std::vector<std::string>& order, const std::set<std::string>& stored,
+                bool tail_may_go) {
+    int64_t gone = 0;
+    for (const std::string& name : order) {
+        if (stored.count(name)) {
+            EXPECT_EQ(gone, 0) << name << " is there though an earlier change was lost";
+        } else {
+            EXPECT_TRUE(tail_may_go) << name << " lost under PENROSTER_SYNC=full";
+            ++gone;
+        }
+    }
+    return gone;
+}
+
+// The power-cut loop: the child's disk keeps only what was synced, and the power goes at a
+// random store write (half of it on the disk every other time). The list and the memo file
+// always open and pass the integrity check; under PENROSTER_SYNC=full every change reported
+// done is there, under the default at most the last commits before the cut are missing.
+TEST_F(CrashLoop, APowerCutNeverDamagesAListAndFullSyncLosesNothing) {
+    const int cuts = loop_runs(50, 1000);
+    std::mt19937 random(loop_seed() + 1);
+    int64_t reported = 0, lost_normal = 0, torn = 0;
+    for (int round = 0; round < cuts; ++round) {
+        const bool import = round % 2 == 0;
+        PowerCut cut;
+        cut.full_sync = (round / 2) % 2 == 1;
+        cut.tear = random() % 2 == 1;
+        cut.at_write = 1 + static_cast<int64_t>(random() % (import ? 8000 : 1500));
+        SCOPED_TRACE(std::string(import ? "import" : "adds and memos") + ", power cut at write " +
+                     std::to_string(cut.at_write) + (cut.tear ? " (torn)" : "") +
+                     (cut.full_sync ? ", PENROSTER_SYNC=full" : "") + ", round " +
+                     std::to_string(round));
+        reset_program_state();
+        for (const char* name : {"CLIENTS.PRX", "CLIENTS.NTE"}) {
+            std::remove(path_of(name).c_str());
+            std::remove(path_of(std::string(name) + "-wal").c_str());
+            std::remove(path_of(std::string(name) + "-shm").c_str());
+        }
+        make_list("CLIENTS", "Power cuts", {});
+        const Kill k = kill_after(import, -1, cut);
+        ASSERT_TRUE(k.started);
+        torn += cut.tear ? 1 : 0;
+
+        std::string report;
+        ASSERT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.PRX"), report)) << report;
+        if (file_present("CLIENTS.NTE")) {
+            ASSERT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.NTE"), report)) << report;
+        }
+        const std::vector<std::vector<uint8_t>> records = list_records("CLIENTS", kIndexLastName);
+        std::set<std::string> stored;
+        int header = 0;
+        for (const auto& r : records) {
+            if (is_header_record(r.data())) ++header;
+            else stored.insert(field_string(r.data(), kLast));
+        }
+        ASSERT_EQ(header, 1);
+        EXPECT_EQ(stored.size() + 1, records.size()) << "a contact stored twice";
+        if (import) {
+            EXPECT_EQ(stored.size() % kImportBatch, 0u) << "part of a batch stored";
+        }
+        int64_t gone = missing(k.listed_order, stored, !cut.full_sync);
+        if (!import) gone += missing(k.memo_order, memo_subjects(), !cut.full_sync);
+        reported += static_cast<int64_t>(k.listed_order.size() + k.memo_order.size());
+        lost_normal += gone;
+        reset_program_state();
+    }
+    std::printf(
+        "[ power-cut loop ] %d cuts (%lld torn): %lld changes reported done, 0 lost under "
+        "PENROSTER_SYNC=full, %lld changes of the last commits lost under the default; 0 damaged\n",
+        cuts, static_cast<long long>(torn), static_cast<long long>(reported),
+        static_cast<long long>(lost_normal));
 }
 
 }  // namespace
