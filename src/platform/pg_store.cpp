@@ -180,9 +180,21 @@ public:
     // The command tag of the last command ("COMMIT", or "ROLLBACK" for a failed transaction).
     std::string last_tag() const { return last_tag_; }
 
+    // Inside a transaction: SAVEPOINT, the statement and RELEASE in one round trip (a
+    // pipeline). A statement that fails is rolled back to the savepoint, and the transaction
+    // goes on without it.
+    int run_in_savepoint(const std::string& name, const std::string& sql, const Params& p,
+                         Result& out);
+    // True while the server's transaction has failed: it can only be rolled back.
+    bool transaction_failed() const {
+        return alive() && PQtransactionStatus(c_) == PQTRANS_INERROR;
+    }
+
 private:
     int check(const PGresult* r);
+    int prepare(const std::string& name, const std::string& sql, int parameters);
     int run_once(const std::string& name, const std::string& sql, const Params& p, Result& out);
+    int pipeline_result(Result* keep);
 
     PGconn* c_ = nullptr;
     uint64_t session_ = 0;
@@ -244,24 +256,69 @@ int Connection::run(const std::string& name, const std::string& sql, const Param
     return st;
 }
 
-int Connection::run_once(const std::string& name, const std::string& sql, const Params& p,
-                         Result& out) {
-    if (int st = ensure()) return st;
+int Connection::prepare(const std::string& name, const std::string& sql, int parameters) {
     auto known = std::find_if(prepared_.begin(), prepared_.end(),
                               [&](const auto& entry) { return entry.first == name; });
-    if (known != prepared_.end() && known->second != sql) {
+    if (known != prepared_.end() && known->second == sql) return kOk;
+    if (known != prepared_.end()) {
         // The name stood for another file's layout: prepare it afresh.
         if (int st = command("DEALLOCATE " + quoted(name))) return st;
         prepared_.erase(known);
-        known = prepared_.end();
     }
-    if (known == prepared_.end()) {
-        Result made(PQprepare(c_, name.c_str(), sql.c_str(), p.count(), nullptr));
-        if (int st = check(made.get())) return st;
-        prepared_.emplace_back(name, sql);
-    }
+    Result made(PQprepare(c_, name.c_str(), sql.c_str(), parameters, nullptr));
+    if (int st = check(made.get())) return st;
+    prepared_.emplace_back(name, sql);
+    return kOk;
+}
+
+int Connection::run_once(const std::string& name, const std::string& sql, const Params& p,
+                         Result& out) {
+    if (int st = ensure()) return st;
+    if (int st = prepare(name, sql, p.count())) return st;
     out.reset(PQexecPrepared(c_, name.c_str(), p.count(), p.values(), p.lengths(), p.formats(), 1));
     return check(out.get());
+}
+
+// The status of the next query's result in a pipeline, past the null that ends it.
+int Connection::pipeline_result(Result* keep) {
+    Result r(PQgetResult(c_));
+    const int st =
+        r && PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED ? kTransactionError : check(r.get());
+    if (r)
+        while (PGresult* more = PQgetResult(c_)) PQclear(more);
+    if (keep) *keep = std::move(r);
+    return st;
+}
+
+int Connection::run_in_savepoint(const std::string& name, const std::string& sql, const Params& p,
+                                 Result& out) {
+    if (!alive()) return kIoError;
+    if (int st = prepare(name, sql, p.count())) return st;
+    const char* savepoint = "SAVEPOINT keyed_op";
+    const char* release = "RELEASE SAVEPOINT keyed_op";
+    bool sent = PQenterPipelineMode(c_) == 1;
+    sent = sent && PQsendQueryParams(c_, savepoint, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    sent = sent && PQsendQueryPrepared(c_, name.c_str(), p.count(), p.values(), p.lengths(),
+                                       p.formats(), 1);
+    sent = sent && PQsendQueryParams(c_, release, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    sent = sent && PQpipelineSync(c_);
+    int status = kIoError;
+    if (sent) {
+        const int saved = pipeline_result(nullptr);
+        const int ran = pipeline_result(&out);
+        const int released = pipeline_result(nullptr);
+        Result sync(PQgetResult(c_));
+        const bool synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+        status = saved != kOk ? saved : ran != kOk ? ran : released != kOk ? released : kOk;
+        if (!synced && status == kOk) status = kIoError;
+    }
+    if (PQpipelineStatus(c_) != PQ_PIPELINE_OFF && !PQexitPipelineMode(c_)) {
+        close();  // results still owed: the connection cannot be trusted
+        return kIoError;
+    }
+    if (status != kOk && in_transaction() && command("ROLLBACK TO SAVEPOINT keyed_op") == kOk)
+        command(release);
+    return status;
 }
 
 int Connection::once(const std::string& sql, const Params& p, Result& out, bool read) {
@@ -347,6 +404,7 @@ private:
     int ready();
     int change_begin();
     int change_end(int status);
+    int change(const std::string& name, const std::string& sql, const Params& p, Result& out);
     int read(int key, Read which, const Params& p, Result& out);
     int after_read(int status);
     int update_once(const uint8_t* data, uint16_t length, int key, bool& raced,
@@ -532,6 +590,16 @@ int PgFile::change_end(int status) {
     return status;
 }
 
+// A change of one statement: alone, or inside begin/end in a savepoint of its own.
+int PgFile::change(const std::string& name, const std::string& sql, const Params& p, Result& out) {
+    drop_batch();
+    if (int st = ready()) return st;
+    if (txn_ != Txn::Open) return conn_->run(name, sql, p, out);
+    const int st = conn_->run_in_savepoint(name, sql, p, out);
+    if (st != kOk && (!conn_->in_transaction() || conn_->transaction_failed())) txn_ = Txn::Broken;
+    return st;
+}
+
 int PgFile::read(int key, Read which, const Params& p, Result& out) {
     if (int st = ready()) return st;
     const std::string name = "r" + std::to_string(key) + "_" + std::to_string(which) + " " + name_;
@@ -557,7 +625,6 @@ int PgFile::missing_or_full() {
 int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
-    if (int st = change_begin()) return st;
     Params p;
     p.text(name_);
     p.int4(def_.variable() ? length : def_.record_length);
@@ -567,11 +634,10 @@ int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
         else p.bytes(data + kd.offset, kd.length);
     }
     Result r;
-    int status = conn_->run("i " + name_, insert_sql_, p, r);
+    if (int st = change("i " + name_, insert_sql_, p, r)) return st;
     int64_t id = 0;
-    if (status == kOk && (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, id)))
-        status = missing_or_full();
-    if (int st = change_end(status)) return st;
+    // No row: the statement drew no number, so it inserted nothing.
+    if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, id)) return missing_or_full();
     set_currency(key, data, id, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
@@ -672,18 +738,15 @@ int PgFile::erase() {
     if (read_only_) return kAccessDenied;
     if (txn_ == Txn::Broken) return kTransactionError;
     if (!has_record_) return kInvalidPositioning;
-    if (int st = change_begin()) return st;
     Params p;
     p.text(name_);
     p.int8(cur_id_);
     Result r;
-    int status = conn_->run("d " + name_, erase_sql_, p, r);
+    if (int st = change("d " + name_, erase_sql_, p, r)) return st;
+    // No row: the file is gone; no record deleted: it was deleted meanwhile.
     int64_t deleted = 0;
-    if (status == kOk) {
-        if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, deleted)) status = kFileNotFound;
-        else if (deleted != 1) status = kInvalidPositioning;
-    }
-    if (int st = change_end(status)) return st;
+    if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, deleted)) return kFileNotFound;
+    if (deleted != 1) return kInvalidPositioning;
     has_record_ = false;  // next and previous go on from where it stood
     return kOk;
 }

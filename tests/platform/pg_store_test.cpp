@@ -174,6 +174,28 @@ TEST_F(PgStoreTest, ARecordAnotherPcHoldsAnswersBusyAfterTheWait) {
     EXPECT_EQ(count(*a), 3u);
 }
 
+TEST_F(PgStoreTest, ARefusedChangeInsideATransactionLeavesItWhole) {
+    // The key without duplicates: a second record of a key is refused.
+    uint8_t unique[32];
+    std::memcpy(unique, kSpec, sizeof unique);
+    unique[16 + 4] = 2;
+    ASSERT_EQ(store_->create(kName, unique, sizeof unique, false), keyed::kOk);
+    std::unique_ptr<KeyedFile> f = open_file(*store_);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->begin_transaction(), keyed::kOk);
+    ASSERT_EQ(insert(*f, 1), keyed::kOk);
+    EXPECT_EQ(insert(*f, 1, 9), keyed::kDuplicateKey);
+    std::vector<uint8_t> r;
+    ASSERT_EQ(get(*f, Get::Equal, 1, r), keyed::kOk);
+    EXPECT_EQ(f->erase(), keyed::kOk);
+    EXPECT_EQ(f->erase(), keyed::kInvalidPositioning);  // deleted already
+    ASSERT_EQ(insert(*f, 2), keyed::kOk);
+    EXPECT_TRUE(f->in_transaction());
+    ASSERT_EQ(f->end_transaction(), keyed::kOk);
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(count(*f), 1u);
+}
+
 TEST_F(PgStoreTest, NamesReachTheServerOnlyAsQuotedIdentifiers) {
     // Every character DOS allows in a name that SQL would read as something else.
     const std::vector<std::string> names = {"O'NEIL.PRX",  "A!B#C&.PRX", "$1-%.NTE",

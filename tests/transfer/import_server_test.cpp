@@ -198,10 +198,10 @@ long lines_not_stored() {
 
 TEST_F(ImportServer, AKilledServerShowsItsStatusKeepsTheCommittedBatchesAndComesBack) {
     // Past the first commit of the import (every 10,000 lines), before the second.
-    constexpr int kLines = 15000;
+    constexpr int kLines = 10200;
     write_file("IN.DEL", "");
     write_contacts(path_of("IN.DEL"), 1, kLines);
-    g_kill_at = 12500;
+    g_kill_at = 10100;
     // Escape ends the import at the status of the insert; a key for each box after it.
     ASSERT_TRUE(import_watching("din\r\x1b  ")) << boxes();
     EXPECT_TRUE(shown("I/O ERROR")) << boxes();
