@@ -75,7 +75,14 @@ struct Direct {
                                  "k0, s0 LIMIT CAST($3 AS BIGINT)";
         const std::string from =
             sel + " AND k0 >= CAST($1 AS BYTEA) ORDER BY k0, s0 LIMIT CAST($2 AS BIGINT)";
-        return prepare("insert", insert) && prepare("next", next) && prepare("from", from);
+        std::string plain_values;
+        for (int k = 0; k < 4; ++k)
+            plain_values += ", CAST($" + std::to_string(3 + k) + " AS BYTEA), CAST($1 AS BIGINT)";
+        const std::string plain = "INSERT INTO " + t + " (id, size, data" + cols +
+                                  ") VALUES (CAST($1 AS BIGINT), " + std::to_string(kRecordLength) +
+                                  ", CAST($2 AS BYTEA)" + plain_values + ")";
+        return prepare("insert", insert) && prepare("plain", plain) && prepare("next", next) &&
+               prepare("from", from);
     }
     bool prepare(const char* name, const std::string& sql) {
         PGresult* r = PQprepare(c, name, sql.c_str(), 0, nullptr);
@@ -100,6 +107,23 @@ struct Direct {
         }
         PGresult* res = PQexecPrepared(c, "insert", 7, values, lengths, formats, 1);
         bool ok = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+        PQclear(res);
+        return ok;
+    }
+    // A bare INSERT with the id given, as inside a transaction that holds the counters.
+    bool add_plain(const uint8_t* r, int64_t id) {
+        char id_bytes[8];
+        big(id_bytes, static_cast<uint64_t>(id), 8);
+        const char* values[6] = {id_bytes, reinterpret_cast<const char*>(r)};
+        int lengths[6] = {8, kRecordLength};
+        int formats[6] = {1, 1, 1, 1, 1, 1};
+        for (int k = 0; k < 4; ++k) {
+            values[2 + k] =
+                null_key(r, k) ? nullptr : reinterpret_cast<const char*>(index_key(r, k));
+            lengths[2 + k] = kIndexes[k].length;
+        }
+        PGresult* res = PQexecPrepared(c, "plain", 6, values, lengths, formats, 1);
+        bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
         PQclear(res);
         return ok;
     }
@@ -186,6 +210,32 @@ int run_transport(const char* transport, const std::string& connection, long n) 
         theirs += seconds_since(start);
     }
     report("insert", ours / n * 1e6, theirs / n * 1e6);
+
+    // Inserts in transactions of kRound, as an import makes them: each of ours in a savepoint
+    // of its own (so a refused one leaves the transaction whole), libpq's a bare INSERT.
+    ours = theirs = 0;
+    const long batched = n < 20000 ? n : 20000;
+    for (long done = 0; done < batched; done += kRound) {
+        const long round = std::min(kRound, batched - done);
+        auto start = Clock::now();
+        record_call(kOpBeginTransaction, block, nullptr, length, key, 0);
+        for (long i = 0; i < round; ++i) {
+            bench::make_contact(ours_rng, lasts, r);
+            length = kRecordLength;
+            if (record_call(kOpInsert, block, r, length, key, 0) != kStatusOk) return 1;
+        }
+        if (record_call(kOpEndTransaction, block, nullptr, length, key, 0) != kStatusOk) return 1;
+        ours += seconds_since(start);
+        start = Clock::now();
+        PQclear(PQexec(direct.c, "BEGIN"));
+        for (long i = 0; i < round; ++i) {
+            bench::make_contact(direct_rng, lasts, r);
+            if (!direct.add_plain(r, 100000000 + done + i)) return 1;
+        }
+        PQclear(PQexec(direct.c, "COMMIT"));
+        theirs += seconds_since(start);
+    }
+    report("insert in a transaction", ours / batched * 1e6, theirs / batched * 1e6);
 
     // A walk by get next: read ahead, then with a key wait before every step (a round trip
     // each), beside libpq reading 32 rows a trip and one row a trip.

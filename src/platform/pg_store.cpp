@@ -13,6 +13,8 @@
 //     and sequences are the number drawn, and a key an update changes gets the number drawn.
 //     So (kN, sN) orders duplicates by insertion and a changed key goes after its new
 //     duplicates. Drawing locks the file's catalog row: that row is the file's write lock.
+//     Inside begin/end the row is locked from the begin, and the transaction keeps its counters
+//     itself, writing them back before an update or delete and at the end.
 //  3. kN is NULL exactly when key N is a null key of the record; kN bytes compare as memcmp
 //     (bytea), whatever the database's collation.
 //  4. data is the record, with the trailing blanks of its variable part cut off when the file
@@ -20,11 +22,13 @@
 //  5. Names reach SQL only as quoted identifiers, after the DOS name check; every value is a
 //     bound parameter, sent and read in binary.
 //  6. A get keeps the rows it read as the file's read-ahead: next and previous are served from
-//     it while it lasts, and it is dropped at every change by the file, every other get, and
-//     every key wait (pg_store_idle), so another PC's changes show after a key wait.
+//     it while it lasts (and read a few rows, then more as the walk goes on), and it is dropped
+//     at every change by the file, every other get, and every key wait (pg_store_idle), so
+//     another PC's changes show after a key wait.
 //
 // Outside begin/end a change is one statement, which the server commits before it answers.
-// Inside, each change runs in a savepoint, so a change that fails leaves the transaction whole.
+// Inside, each change runs in a savepoint (sent with it in one round trip), so a change that
+// fails leaves the transaction whole.
 #include "platform/pg_store.h"
 
 #include <libpq-fe.h>
@@ -48,7 +52,11 @@ using detail::KeyDef;
 
 std::string g_connection;
 int g_busy_wait_ms = 1000;
-constexpr int kReadAhead = 32;  // rows a next or previous reads at once
+// Rows a next or previous reads at once: a few on the first read after a key wait or a new
+// position (a user stepping key by key reads little he does not see), then more as a walk goes
+// on without waiting.
+constexpr int kFirstReadAhead = 4;
+constexpr int kReadAhead = 32;
 constexpr size_t kIdleConnections = 4;
 constexpr int64_t kLastPosition = UINT32_MAX;
 constexpr const char* kModifiedNow = "CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)";
@@ -377,7 +385,10 @@ public:
         pool_->give_back(std::move(conn_));
     }
 
-    void drop_batch() { batch_.reset(); }
+    void drop_batch() {
+        batch_.reset();
+        walked_ = false;
+    }
     const std::string& name() const { return name_; }
 
     int insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) override;
@@ -405,6 +416,9 @@ private:
     int change_begin();
     int change_end(int status);
     int change(const std::string& name, const std::string& sql, const Params& p, Result& out);
+    int flush_counters();
+    int reload_counters();
+    int insert_in_transaction(const uint8_t* data, uint16_t length, int64_t& id);
     int read(int key, Read which, const Params& p, Result& out);
     int after_read(int status);
     int update_once(const uint8_t* data, uint16_t length, int key, bool& raced,
@@ -424,8 +438,16 @@ private:
     bool read_only_;
     Txn txn_ = Txn::None;
     uint64_t txn_session_ = 0;
+    // Inside begin/end the file's catalog row is locked from the begin on, so its counters are
+    // kept here and written back once, at the end (or before an update or delete, which draw
+    // from the row itself): a row updated at every insert of one transaction costs the server
+    // more with every insert.
+    int64_t txn_count_ = 0;
+    int64_t txn_next_ = 0;  // the last sequence drawn
+    bool txn_dirty_ = false;
 
     std::string insert_sql_, update_sql_, erase_sql_, old_keys_sql_, count_sql_, exists_sql_;
+    std::string txn_insert_sql_, txn_lock_sql_, txn_flush_sql_;
     std::vector<std::array<std::string, kReads>> reads_;
 
     // The currency, as in the SQLite store: positioned, the key bytes and sequence of `key` are
@@ -442,6 +464,7 @@ private:
     int batch_row_ = 0;
     bool batch_forward_ = true;
     int batch_key_ = 0;
+    bool walked_ = false;  // a next or previous has read since the read-ahead was dropped
 };
 
 PgFile::PgFile(std::shared_ptr<Pool> pool, std::unique_ptr<Connection> conn, std::string name,
@@ -499,6 +522,18 @@ void PgFile::build_statements() {
     old_keys_sql_ = "SELECT " + keys + " FROM " + table + " WHERE id = CAST($1 AS BIGINT)";
     count_sql_ = "SELECT record_count FROM " + catalog + " WHERE name = CAST($1 AS TEXT)";
     exists_sql_ = "SELECT 1 FROM " + catalog + " WHERE name = CAST($1 AS TEXT)";
+    std::string txn_values;
+    for (size_t k = 0; k < n; ++k)
+        txn_values += ", " + param(4 + static_cast<int>(k), "BYTEA") + ", CAST($1 AS BIGINT)";
+    txn_insert_sql_ = "INSERT INTO " + table + " (id, size, data" + cols +
+                      ") VALUES (CAST($1 AS BIGINT), CAST($2 AS INTEGER), CAST($3 AS BYTEA)" +
+                      txn_values + ")";
+    txn_lock_sql_ = "SELECT record_count, next_sequence FROM " + catalog +
+                    " WHERE name = CAST($1 AS TEXT) FOR UPDATE";
+    txn_flush_sql_ = "UPDATE " + catalog +
+                     " SET record_count = CAST($2 AS BIGINT), next_sequence = CAST($3 AS BIGINT), "
+                     "modified = " +
+                     kModifiedNow + " WHERE name = CAST($1 AS TEXT)";
 
     reads_.resize(n);
     for (size_t k = 0; k < n; ++k) {
@@ -622,9 +657,64 @@ int PgFile::missing_or_full() {
     return PQntuples(r.get()) == 1 ? kDiskFull : kFileNotFound;
 }
 
+// Writes the counters kept during the transaction back to the catalog row.
+int PgFile::flush_counters() {
+    if (!txn_dirty_) return kOk;
+    Params p;
+    p.text(name_);
+    p.int8(txn_count_);
+    p.int8(txn_next_);
+    Result r;
+    if (int st = change("f " + name_, txn_flush_sql_, p, r)) return st;
+    txn_dirty_ = false;
+    return kOk;
+}
+
+// Reads the counters of the catalog row, locking it for the rest of the transaction.
+int PgFile::reload_counters() {
+    Params p;
+    p.text(name_);
+    Result r;
+    if (int st = after_read(conn_->run("l " + name_, txn_lock_sql_, p, r))) return st;
+    if (PQntuples(r.get()) != 1) return kFileNotFound;
+    if (!column_int(r.get(), 0, 0, txn_count_) || !column_int(r.get(), 0, 1, txn_next_) ||
+        txn_count_ < 0 || txn_next_ < 0)
+        return kNotKeyedFile;
+    txn_dirty_ = false;
+    return kOk;
+}
+
+// An insert inside begin/end: the sequence is drawn from the counters kept here.
+int PgFile::insert_in_transaction(const uint8_t* data, uint16_t length, int64_t& id) {
+    if (txn_next_ >= kLastPosition) return kDiskFull;  // no 32-bit position left
+    id = txn_next_ + 1;
+    Params p;
+    p.int8(id);
+    p.int4(def_.variable() ? length : def_.record_length);
+    p.bytes(data, stored_length(data, length));
+    for (const KeyDef& kd : def_.keys) {
+        if (kd.is_null(data)) p.null();
+        else p.bytes(data + kd.offset, kd.length);
+    }
+    Result r;
+    if (int st = change("t " + name_, txn_insert_sql_, p, r)) return st;
+    txn_next_ = id;
+    ++txn_count_;
+    txn_dirty_ = true;
+    return kOk;
+}
+
 int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
+    if (txn_ == Txn::Open) {
+        int64_t id = 0;
+        if (int st = insert_in_transaction(data, length, id)) return st;
+        set_currency(key, data, id, id);
+        const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
+        std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
+        return kOk;
+    }
     Params p;
     p.text(name_);
     p.int4(def_.variable() ? length : def_.record_length);
@@ -712,6 +802,8 @@ int PgFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
     if (!has_record_) return kInvalidPositioning;
+    if (txn_ == Txn::Open)
+        if (int st = flush_counters()) return st;
     if (int st = change_begin()) return st;
     int64_t key_sequence = 0, old_place_sequence = 0;
     bool left_index = false, raced = true;
@@ -722,6 +814,8 @@ int PgFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
                              old_place_sequence);
     if (status == kOk && raced) status = kFileBusy;  // another PC keeps changing it
     if (int st = change_end(status)) return st;
+    if (txn_ == Txn::Open)
+        if (int st = reload_counters()) return st;  // the update drew from the row itself
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     set_currency(key, data, key_sequence, cur_id_);
     if (!positioned_ && left_index && old_place.size() == static_cast<size_t>(kd.length)) {
@@ -738,6 +832,8 @@ int PgFile::erase() {
     if (read_only_) return kAccessDenied;
     if (txn_ == Txn::Broken) return kTransactionError;
     if (!has_record_) return kInvalidPositioning;
+    if (txn_ == Txn::Open)
+        if (int st = flush_counters()) return st;
     Params p;
     p.text(name_);
     p.int8(cur_id_);
@@ -747,7 +843,8 @@ int PgFile::erase() {
     int64_t deleted = 0;
     if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, deleted)) return kFileNotFound;
     if (deleted != 1) return kInvalidPositioning;
-    has_record_ = false;  // next and previous go on from where it stood
+    if (txn_ == Txn::Open) --txn_count_;  // the row counted it down itself
+    has_record_ = false;                  // next and previous go on from where it stood
     return kOk;
 }
 
@@ -823,8 +920,7 @@ int PgFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16
     return kOk;
 }
 
-// Get next or previous: the next row of the read-ahead, or a new read of kReadAhead rows from
-// the currency.
+// Get next or previous: the next row of the read-ahead, or a new read from the currency.
 int PgFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
     if (batch_ && batch_key_ == cur_key_ && batch_forward_ == forward &&
         batch_row_ + 1 < PQntuples(batch_.get())) {
@@ -832,12 +928,13 @@ int PgFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_
         if (st == kOk) ++batch_row_;
         return st;
     }
+    const bool walking = walked_ && batch_;
     drop_batch();
     const int key_len = def_.keys[static_cast<size_t>(cur_key_)].length;
     Params p;
     p.bytes(cur_bytes_.data(), key_len);
     p.int8(cur_sequence_);
-    p.int8(kReadAhead);
+    p.int8(walking ? kReadAhead : kFirstReadAhead);
     Result r;
     if (int st = read(cur_key_, forward ? kNext : kPrevious, p, r)) return st;
     if (PQntuples(r.get()) == 0) return kEndOfFile;
@@ -847,6 +944,7 @@ int PgFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_
     batch_row_ = 0;
     batch_forward_ = forward;
     batch_key_ = key;
+    walked_ = true;
     return kOk;
 }
 
@@ -873,14 +971,17 @@ int PgFile::stat(uint8_t* area, uint16_t& length) {
     if (length < def_.spec.size()) return kDataBufferTooShort;
     drop_batch();
     if (int st = ready()) return st;
-    Params p;
-    p.text(name_);
-    Result r;
-    if (int st = after_read(conn_->run("c " + name_, count_sql_, p, r, txn_ == Txn::None)))
-        return st;
-    int64_t count = 0;
-    if (PQntuples(r.get()) != 1) return kFileNotFound;
-    if (!column_int(r.get(), 0, 0, count) || count < 0 || count > UINT32_MAX) return kNotKeyedFile;
+    int64_t count = txn_count_;  // inside begin/end, kept here
+    if (txn_ != Txn::Open) {
+        Params p;
+        p.text(name_);
+        Result r;
+        if (int st = after_read(conn_->run("c " + name_, count_sql_, p, r, txn_ == Txn::None)))
+            return st;
+        if (PQntuples(r.get()) != 1) return kFileNotFound;
+        if (!column_int(r.get(), 0, 0, count)) return kNotKeyedFile;
+    }
+    if (count < 0 || count > UINT32_MAX) return kNotKeyedFile;
     std::memcpy(area, def_.spec.data(), def_.spec.size());
     for (int i = 0; i < 4; ++i) area[6 + i] = static_cast<uint8_t>(count >> (8 * i));
     length = static_cast<uint16_t>(def_.spec.size());
@@ -895,6 +996,13 @@ int PgFile::begin_transaction() {
     if (int st = conn_->command("BEGIN")) return st;
     txn_ = Txn::Open;
     txn_session_ = conn_->session();
+    // The file's write lock for the whole transaction, as another program holding the file
+    // would take it: a PC already holding it answers busy after the wait.
+    if (int st = reload_counters()) {
+        if (conn_->in_transaction()) conn_->command("ROLLBACK");
+        txn_ = Txn::None;
+        return st;
+    }
     return kOk;
 }
 
@@ -903,7 +1011,8 @@ int PgFile::end_transaction() {
     drop_batch();
     int status = kTransactionError;
     if (txn_ == Txn::Open && conn_->session() == txn_session_ && conn_->in_transaction()) {
-        status = conn_->command("COMMIT");
+        status = flush_counters();
+        if (status == kOk) status = conn_->command("COMMIT");
         // A transaction the server had already failed answers its COMMIT with ROLLBACK.
         if (status == kOk && conn_->last_tag() != "COMMIT") status = kTransactionError;
     }

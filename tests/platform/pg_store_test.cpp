@@ -164,6 +164,8 @@ TEST_F(PgStoreTest, ARecordAnotherPcHoldsAnswersBusyAfterTheWait) {
     EXPECT_EQ(b->update(theirs.data(), 8, 0, k), keyed::kFileBusy);
     EXPECT_EQ(insert(*b, 9), keyed::kFileBusy);
     EXPECT_EQ(b->erase(), keyed::kFileBusy);
+    EXPECT_EQ(b->begin_transaction(), keyed::kFileBusy);  // the file is a's until its end
+    EXPECT_FALSE(b->in_transaction());
     EXPECT_EQ(keys(*b), (std::vector<uint32_t>{0, 1, 2}));  // nothing of them happened
 
     ASSERT_EQ(a->end_transaction(), keyed::kOk);
@@ -190,10 +192,32 @@ TEST_F(PgStoreTest, ARefusedChangeInsideATransactionLeavesItWhole) {
     EXPECT_EQ(f->erase(), keyed::kOk);
     EXPECT_EQ(f->erase(), keyed::kInvalidPositioning);  // deleted already
     ASSERT_EQ(insert(*f, 2), keyed::kOk);
+    ASSERT_EQ(insert(*f, 5), keyed::kOk);
+    EXPECT_EQ(count(*f), 2u);  // the transaction's own count
+    ASSERT_EQ(get(*f, Get::Equal, 2, r), keyed::kOk);
+    std::vector<uint8_t> moved = record_of(3, 1);
+    uint8_t k[4];
+    ASSERT_EQ(f->update(moved.data(), 8, 0, k), keyed::kOk);
+    ASSERT_EQ(insert(*f, 4), keyed::kOk);
+    EXPECT_EQ(count(*f), 3u);
     EXPECT_TRUE(f->in_transaction());
     ASSERT_EQ(f->end_transaction(), keyed::kOk);
-    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{2}));
-    EXPECT_EQ(count(*f), 1u);
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{3, 4, 5}));
+    EXPECT_EQ(count(*f), 3u);
+    // Another PC goes on from the counters the transaction left: new positions, the total.
+    std::unique_ptr<KeyedStore> other_pc = keyed::make_pg_store("");
+    std::unique_ptr<KeyedFile> g = open_file(*other_pc);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(count(*g), 3u);
+    ASSERT_EQ(insert(*g, 6), keyed::kOk);
+    uint32_t newest = 0, position = 0;
+    ASSERT_EQ(g->get_position(newest), keyed::kOk);
+    for (uint32_t key : {3u, 4u, 5u}) {
+        ASSERT_EQ(get(*g, Get::Equal, key, r), keyed::kOk);
+        ASSERT_EQ(g->get_position(position), keyed::kOk);
+        EXPECT_LT(position, newest);
+    }
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{3, 4, 5, 6}));
 }
 
 TEST_F(PgStoreTest, NamesReachTheServerOnlyAsQuotedIdentifiers) {
