@@ -22,6 +22,9 @@
 //     terminal, so a command still running says nothing on the screen.
 //  4. A file without any write permission bit is a printer that is not ready, whoever runs the
 //     program.
+//  5. A target that is not a regular file (a FIFO, a device) is written without blocking, as a
+//     command's pipe is: a reader that stops reading is a time-out, one that has gone away an
+//     I/O error, and the next byte or status read opens the target again.
 #include "platform/printer.h"
 
 #include <errno.h>
@@ -60,6 +63,7 @@ constexpr int kShutdownWaitMs = 900;
 
 struct PrinterState {
     bool command = false;       // target is "|command"
+    bool stream = false;        // the open target is a FIFO or a device (invariant 5)
     std::string target;         // the file path ("" = LPT1.PRN in home) or the command
     std::string pending;        // bytes sent and not yet written
     int fd = -1;                // the open file, or the pipe to the running job
@@ -126,8 +130,14 @@ void flush_pipe(PrinterState& p, int64_t deadline) {
             poll(&waiting, 1, static_cast<int>(left));
             continue;
         }
-        // The command has gone away: the rest of this job is lost.
         p.fault = kPrinterIoError;
+        if (p.stream) {
+            // The reader has gone away: the target is opened again for the bytes still held.
+            ::close(p.fd);
+            p.fd = -1;
+            break;
+        }
+        // The command has gone away: the rest of this job is lost.
         done = p.pending.size();
     }
     p.pending.erase(0, done);
@@ -145,7 +155,7 @@ void flush_file(PrinterState& p) {
 void flush(PrinterState& p, int64_t pipe_deadline) {
     if (p.fd < 0 || p.pending.empty()) return;
     p.last_write_ms = now_ms();
-    if (p.command) flush_pipe(p, pipe_deadline);
+    if (p.command || p.stream) flush_pipe(p, pipe_deadline);
     else flush_file(p);
 }
 
@@ -177,7 +187,11 @@ bool open_file(PrinterState& p) {
     const int fd = host_file_calls().open(
         path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return false;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st {};
+    p.stream = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
+    // A regular file is written whole at each flush; a FIFO or a device stays non-blocking,
+    // so a reader that stops reading never holds the program (invariant 5).
+    if (!p.stream) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     p.fd = fd;
     return true;
 }

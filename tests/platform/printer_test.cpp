@@ -155,6 +155,44 @@ TEST_F(Printer, ACommandThatStopsReadingIsATimeOutAndIsLetGoWithItsInputClosed) 
     EXPECT_TRUE(file_present("DONE"));
 }
 
+TEST_F(Printer, AFifoWhoseReaderStopsReadingIsATimeOutAndNeverHoldsTheProgram) {
+    const std::string fifo = path_of("PRINTER.FIFO");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    printer_configure(fifo);
+    EXPECT_EQ(printer_query(0), kPrinterIoError);  // nobody reads it: off line
+
+    // A reader that opens it and never reads: the pipe fills, the printer times out.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+    EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterTimeout);
+
+    // It reads again: what the printer held goes out, in order, and it is ready.
+    std::string got;
+    char buffer[65536];
+    for (int i = 0; i < 100 && printer_query(0) != kPrinterReady; ++i) {
+        ssize_t n;
+        while ((n = read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, size_t(n));
+    }
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+
+    // The reader goes away: an I/O error, and a new reader gets the bytes sent after that.
+    close(reader);
+    EXPECT_EQ(send_all(std::string(8192, 'y')), kPrinterIoError);
+    const int again = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+    send_all("z");
+    printer_idle();
+    std::string after;
+    ssize_t n;
+    while ((n = read(again, buffer, sizeof buffer)) > 0) after.append(buffer, size_t(n));
+    close(again);
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ(got.find_first_not_of('x'), std::string::npos);
+    EXPECT_EQ(after, std::string(4096, 'y') + "z");  // held through the fault, then sent
+}
+
 TEST_F(Printer, ATargetThatCannotBeOpenedIsAnIoErrorUntilItCan) {
     for (const std::string& target : {std::string("/nonexistent-penroster/LPT1.PRN"), dir_}) {
         printer_configure(target);
