@@ -474,7 +474,8 @@ Operation exporting() {
 // once each; RECORDS says what the list holds; and a run that shows no failure stored every
 // line.
 Operation importing() {
-    static const Names kLines = numbered("I", 2500);  // two whole transactions and a last one
+    static const Names kLines =
+        numbered("I", 10500);  // a whole transaction of 10,000 and a last one
     static const Names kOld = {"Adams", "Baker"};
     return {"Import",
             [](FaultLoop& t) {
