@@ -341,7 +341,12 @@ FILE* dos_fopen(const char* name, const char* mode) {
     return open_stream(fd, m.text, m.cookie_mode, "");
 }
 
-FILE* dos_fopen_replacement(const char* name) {
+FILE* dos_fopen_replacement(const char* name, const char* mode) {
+    const bool text = mode != nullptr && std::strcmp(mode, "w") == 0;
+    if (!text && (mode == nullptr || std::strcmp(mode, "wb") != 0)) {
+        errno = EINVAL;
+        return nullptr;
+    }
     std::string path;
     bool exists = false;
     if (!host_path_of(name, path, exists)) return nullptr;
@@ -364,7 +369,7 @@ FILE* dos_fopen_replacement(const char* name) {
         }
         if (old_mode) ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's mode
         Stream* opened = nullptr;
-        FILE* stream = open_stream(fd, true, "w", temporary, &opened);
+        FILE* stream = open_stream(fd, text, "w", temporary, &opened);
         if (stream != nullptr) replacements()[stream] = opened;
         return stream;
     }

@@ -4,8 +4,9 @@
 // Invariants:
 //  1. Every write and the close are checked. After the first failure nothing more is written,
 //     the failure is shown ("DISK FULL", "I/O ERROR") and the export ends; so does any
-//     record-manager status but end of file. An export never ends like a complete one after a
-//     failure: the lines written before it stay in the file.
+//     record-manager status but end of file. The lines go to a file beside the target, which
+//     takes the target's place only when every record went out and all of it is on the disk:
+//     after a failure the old file (or none) stays as it was, never a part export.
 //  2. The records are read through the working record: afterwards the current record is the
 //     last one read, and the list's position is on it under the active index.
 //  3. The file's bytes are the records' code page 437 bytes, or their UTF-8 form when
@@ -48,7 +49,9 @@ struct ExportFile {
     }
     FILE* stream = nullptr;
     bool utf8 = false;
-    int failure = 0;  // the status of the first failed write or close; 0 while all went well
+    std::string name;  // the DOS name of the target
+    int failure = 0;   // the status of the first failed write or close; 0 while all went well
+    bool incomplete = false;  // a record-manager status ended the export before its end
     long written = 0;
     std::string line;     // the record being written, code page 437
     std::string encoded;  // its UTF-8 form
@@ -115,7 +118,8 @@ bool open_export_file(int format, ExportFile& file) {
         prompt_line("Overwrite existing file ? ", 1, answer, 1);
         if (answer[0] != 'Y' && answer[0] != 'y') return false;
     }
-    file.stream = dos::dos_fopen(name.c_str(), "wb");
+    file.name = name;
+    file.stream = dos::dos_fopen_replacement(name.c_str(), "wb");
     if (!file.stream) {
         error_box(kMessageCannotOpenExport);
         return false;
@@ -125,12 +129,17 @@ bool open_export_file(int format, ExportFile& file) {
     return true;
 }
 
-// Closes the file; the close writes the last buffered lines, so its failure is a write
-// failure. The first failure is shown.
+// Puts the new file in the target's place when every record went out, else drops it. The
+// commit writes the last buffered lines, so its failure is a write failure. The first failure
+// is shown.
 void close_export_file(ExportFile& file) {
     errno = 0;
-    if (std::fclose(file.stream) != 0 && file.failure == 0)
-        file.failure = write_failure_status(errno);
+    if (file.failure == 0 && !file.incomplete) {
+        if (dos::dos_fcommit(file.stream, file.name.c_str()) != 0)
+            file.failure = write_failure_status(errno);
+    } else {
+        std::fclose(file.stream);  // the old file stays as it was
+    }
     file.stream = nullptr;
     clear_prompt_row();
     if (file.failure != 0) error_box(file.failure);
@@ -150,7 +159,10 @@ void export_whole_list(ExportFile& file, int format) {
     }
     while (status == kStatusOk && put_record(file, format, fields))
         status = next_contact(a.active_index);
-    if (status != kStatusOk && status != kStatusEndOfFile) error_box(status);
+    if (status != kStatusOk && status != kStatusEndOfFile) {
+        file.incomplete = true;
+        error_box(status);
+    }
 }
 
 bool key_equals(const uint8_t* record, int index, const uint8_t* value) {
@@ -180,8 +192,12 @@ void export_sdf_by_key(ExportFile& file, int index) {
         while (status == kStatusOk && key_equals(a.working_record, index, value) &&
                put_record(file, kFormatSdf, none))
             status = next_contact(index);
-        if (status != kStatusOk && status != kStatusEndOfFile) error_box(status);
+        if (status != kStatusOk && status != kStatusEndOfFile) {
+            file.incomplete = true;
+            error_box(status);
+        }
     } else if (status != kStatusOk && status != kStatusEndOfFile && status != kStatusKeyNotFound) {
+        file.incomplete = true;
         error_box(status);
     }
     // The last record read stays current, under the active index.

@@ -430,46 +430,49 @@ Operation configuration_writing() {
             }};
 }
 
-// Export reads the loaded list and writes OUT.SDF: a failed open, write or close shows its
-// status, the export does not end as a complete one, and the list is as it was.
+// Export reads the loaded list and writes OUT.SDF over an earlier export: a failed open,
+// write or commit shows its status, and the earlier export is there as it was, never a part
+// of the new one; the list is as it was.
 Operation exporting() {
     static const Names kLasts = numbered("C", 600);  // 130 KB of SDF: several writes
     static std::vector<std::vector<uint8_t>> old_records;
-    return {
-        "Export",
-        [](FaultLoop&) {
-            make_numbered_list("CLIENTS", kLasts);
-            old_records = list_records("CLIENTS", 0);
-        },
-        [](FaultLoop& t) {
-            load_clients(600);
-            t.screens.type("seOUT\rxxxx");
-        },
-        [] {
-            export_menu();
-            return 0;
-        },
-        {"OUT.SDF"},
-        [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
-            t.expect_whole("CLIENTS.PRX");
-            EXPECT_EQ(list_records("CLIENTS", 0), old_records);
-            const auto out = run.after.find("OUT.SDF");
-            const bool whole =
-                out != run.after.end() && out->second == reference.after.at("OUT.SDF");
-            if (run.outcome.failures == 0 || !run.disk_failed()) {
+    return {"Export",
+            [](FaultLoop& t) {
+                make_numbered_list("CLIENTS", kLasts);
+                old_records = list_records("CLIENTS", 0);
+                t.write_file("OUT.SDF", "An earlier export\r\n");
+            },
+            [](FaultLoop& t) {
+                load_clients(600);
+                t.screens.type("seOUT\ry\rxxxx");  // Yes to "Overwrite existing file ? "
+            },
+            [] {
+                export_menu();
+                return 0;
+            },
+            {"OUT.SDF"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+                t.expect_whole("CLIENTS.PRX");
+                EXPECT_EQ(list_records("CLIENTS", 0), old_records);
+                ASSERT_EQ(run.after.count("OUT.SDF"), 1u);
+                const std::string& now = run.after.at("OUT.SDF");
+                const bool whole = now == reference.after.at("OUT.SDF");
+                const bool kept = now == t.baseline().at("OUT.SDF");
+                EXPECT_TRUE(whole || kept) << "a part export: " << now.size() << " bytes";
+                if (whole) return;
+                if (run.disk_failed()) {
+                    EXPECT_TRUE(
+                        any_of(run.boxes, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
+                        << "a failure not shown: " << joined(run.boxes);
+                    return;
+                }
                 // Without memory for a menu the export never begins.
-                EXPECT_TRUE(whole || (run.outcome.failures > 0 && out == run.after.end() &&
-                                      run.boxes.empty()))
-                    << "a part export with no failure shown: " << joined(run.boxes);
-                return;
-            }
-            if (whole) return;  // the failure was retried and the export is complete
-            EXPECT_TRUE(any_of(run.boxes, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
-                << "a failure not shown: " << joined(run.boxes);
-        }};
+                EXPECT_TRUE(run.outcome.failures > 0 && !run.disk_failed())
+                    << "a failure not shown: " << joined(run.boxes);
+            }};
 }
 
-// Import adds the lines of IN.DEL to the loaded list in transactions of a thousand: after a
+// Import adds the lines of IN.DEL to the loaded list in transactions of 10,000: after a
 // failure the list is whole, holds every contact it held and the file's first lines only,
 // once each; RECORDS says what the list holds; and a run that shows no failure stored every
 // line.

@@ -1,6 +1,6 @@
 // Export through its menus: each format written from a small list byte for byte, the record
 // order of the active index, the name prompt and its refusals, the overwrite question, an empty
-// list, the SDF export of one key value, and a target whose writes fail.
+// list, the SDF export of one key value, and a target whose writes fail (the old file kept).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -264,21 +264,27 @@ TEST_F(Export, Utf8WhenTheCharsetSaysSo) {
 }
 
 // A write the file system refuses shows its status and ends the export: the records after it
-// are not read, and the export does not end as a complete one.
-TEST_F(Export, FailingWritesShowTheirStatus) {
+// are not read, the export does not end as a complete one, and the file it was to replace (or
+// none) is there as it was, never a part export.
+TEST_F(Export, FailingWritesShowTheirStatusAndKeepTheOldFile) {
     std::vector<std::vector<uint8_t>> many;
     for (int i = 0; i < 600; ++i) many.push_back(make_record({"Zz", "Many"}));
     add_records("CLIENTS", many);
     struct Case {
         int error;
         const char* shown;
+        const char* old_file;  // null: no OUT.SDF before
     };
     static int failing_error;
     static int writes;
-    for (const Case& c : {Case{ENOSPC, "DISK FULL"}, Case{EIO, "I/O ERROR"}}) {
-        SCOPED_TRACE(c.shown);
+    const Case cases[] = {{ENOSPC, "DISK FULL", nullptr},
+                          {EIO, "I/O ERROR", nullptr},
+                          {ENOSPC, "DISK FULL", "An earlier export\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + (c.old_file ? ", over an old file" : ""));
         restart();
         std::remove(path_of("OUT.SDF").c_str());
+        if (c.old_file) write_file("OUT.SDF", c.old_file);
         failing_error = c.error;
         writes = 0;
         // The first write goes through, every later one fails.
@@ -287,13 +293,23 @@ TEST_F(Export, FailingWritesShowTheirStatus) {
             errno = failing_error;
             return -1;
         };
-        host.type("seOUT\r");
+        host.type(c.old_file ? "seOUT\ry\r" : "seOUT\r");
         EXPECT_FALSE(run([] { export_menu(); }));
         EXPECT_NE(error_shown().find(c.shown), std::string::npos) << error_shown();
         machine::host_file_calls_reset();
-        const size_t size = read_file("OUT.SDF").size();
-        EXPECT_GT(size, 0u);
-        EXPECT_LT(size, 603u * 217u);
+        if (c.old_file) {
+            EXPECT_EQ(read_file("OUT.SDF"), c.old_file);
+        } else {
+            EXPECT_FALSE(file_present("OUT.SDF"));
+        }
+        EXPECT_EQ(host_directory(),
+                  c.old_file ? "CLIENTS.PRX OUT.SDF PRX.CFG" : "CLIENTS.PRX PRX.CFG");
+        // Nor is the file written beside it left behind.
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (const dirent* e = readdir(d))
+                EXPECT_EQ(std::strstr(e->d_name, "OUT.SDF."), nullptr) << e->d_name;
+            closedir(d);
+        }
         // Reading stopped at the failure, far before the last record.
         EXPECT_EQ(writes, 2);
     }
