@@ -24,6 +24,7 @@
 #include "transfer/busy_clock_host.h"
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
+#include "transfer/import_lines.h"
 #include "transfer/transfer_records.h"
 
 namespace {
@@ -289,6 +290,17 @@ TEST_F(Import, TheCountGrowsAsTheImportRuns) {
         if (n > 0 && n < 3000) ++between;
     }
     EXPECT_GT(between, 3);
+}
+
+// A line of more than a megabyte is refused with its own box; the lines around it go in.
+TEST_F(Import, ALineOverAMegabyteIsRefused) {
+    write_file("IN.DEL", "A,B,C\r\n" + std::string(kLongestImportLine + 1, 'x') + "\r\nD,E,F\r\n");
+    host.type("din\r");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("Line 2 is over a megabyte"), std::string::npos) << error_shown();
+    fresh_list("CLIENTS");
+    ASSERT_TRUE(import_with("din\r "));
+    EXPECT_EQ(contacts(), (Texts{"company=A last=B first=C", "company=D last=E first=F"}));
 }
 
 // The record on show and the list's position stay where they were.
