@@ -1,14 +1,15 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
-// creation, memo saving, printing labels and a memo to a file) runs again and again with one
-// host call failing, the first, then the second, and so on until a run meets no failure. Three
-// passes: the disk's calls (a file's open, write, fsync or rename, the keyed store's writes and
-// syncs) failing once, from then on, and from then on as a full disk; the program's heap blocks
-// failing once and from then on; and every kind of call counted together, once and for good,
-// with a full disk. Whatever fails, the program never crashes or trips a sanitizer, shows a
-// failed file, printer or store call in its own way (an error box or the printer question),
-// never reports as done what is not, and keeps every file that was there whole: byte for byte,
-// or for a list or memo file, passing the store's integrity check and holding what it held.
-// A window or menu the heap cannot give does not open, and nothing else happens.
+// creation, the memo file's creation, memo saving, printing labels to a file and to a print
+// command, printing a memo to a file) runs again and again with one host call failing, the
+// first, then the second, and so on until a run meets no failure. Three passes: the disk's
+// calls (a file's open, write, fsync or rename, the keyed store's writes and syncs) failing
+// once, from then on, and from then on as a full disk; the program's heap blocks failing once
+// and from then on; and every kind of call counted together, once and for good, with a full
+// disk. Whatever fails, the program never crashes or trips a sanitizer, shows a failed file,
+// printer or store call in its own way (an error box or the printer question), never reports
+// as done what is not, and keeps every file that was there whole: byte for byte, or for a list
+// or memo file, passing the store's integrity check and holding what it held. A window or menu
+// the heap cannot give does not open, and nothing else happens.
 #include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
@@ -638,6 +639,47 @@ Operation memo_saving(const char* name, bool new_memo, Names after) {
             }};
 }
 
+// The memo file made on the first visit to a contact's memos: a failure is shown, and what
+// is left is either a whole memo file, empty and open for the memos to come, or none, so the
+// next visit makes it again.
+Operation memo_file_creation() {
+    return {"MemoFileCreation",
+            [](FaultLoop&) {
+                make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
+            },
+            [](FaultLoop&) { load_list("CLIENTS", 2); },
+            [] {
+                memo_file_open();
+                return memo_list_build();
+            },
+            {"CLIENTS.NTE"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.PRX");
+                EXPECT_EQ(contacts_of("CLIENTS"), (Names{"Adams", "Baker"}));
+                const bool present = run.after.count("CLIENTS.NTE") != 0;
+                if (present) {
+                    t.expect_whole("CLIENTS.NTE");
+                    // The next visit opens it and saves into it.
+                    load_list("CLIENTS", 2);
+                    memo_state_reset();
+                    memo_file_open();
+                    EXPECT_EQ(memo_list_build(), 1);
+                    MemoState& m = memo_state();
+                    field_set(m.buffer, kMemoTo, "Adams");
+                    field_set(m.buffer, kMemoSubject, "Later");
+                    m.new_memo = 1;
+                    EXPECT_EQ(memo_write(), 1) << "a memo file that takes no memo";
+                    memo_file_release();
+                    memo_state_reset();
+                    reset_program_state();
+                    EXPECT_EQ(memos(), Names{"Later:"});
+                }
+                if (!run.shown()) {
+                    EXPECT_TRUE(present || !run.disk_failed()) << "no memo file, nothing shown";
+                }
+            }};
+}
+
 // Labels printed to a file: the bytes are appended to what the file held. A failed open or
 // write stands as a printer that is not ready, asked about before the next label and at the
 // end of the job; Escape there ends the job. The file's old bytes stay as they were, the list
@@ -671,6 +713,37 @@ Operation printing_labels() {
                     EXPECT_TRUE(printed == whole || (!run.disk_failed() && printed == old_bytes))
                         << "a job that asked nothing is not whole: " << printed.size() << " of "
                         << whole.size() << " bytes";
+                }
+            }};
+}
+
+// Labels printed through a print command: the same job piped to "cat > PIPED.PRN". A write
+// the pipe refuses loses the job and stands as a printer that is not ready, asked about; a job
+// that asked nothing reached the command whole.
+Operation printing_to_a_command() {
+    return {"PrintingToACommand",
+            [](FaultLoop&) { make_numbered_list("CLIENTS", numbered("P", 300)); },
+            [](FaultLoop& t) {
+                machine::printer_configure("|cat > '" + t.path_of("PIPED.PRN") + "'");
+                load_clients(300);
+                t.screens.type("en");
+            },
+            [] {
+                print_menu();
+                return 0;
+            },
+            {"PIPED.PRN"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+                t.expect_whole("CLIENTS.PRX");
+                ASSERT_EQ(reference.after.count("PIPED.PRN"), 1u);
+                const std::string& whole = reference.after.at("PIPED.PRN");
+                EXPECT_GT(whole.size(), 300u * 20);
+                if (!run.shown()) {
+                    const auto printed = run.after.find("PIPED.PRN");
+                    const bool nothing = printed == run.after.end() || printed->second.empty();
+                    EXPECT_TRUE((printed != run.after.end() && printed->second == whole) ||
+                                (!run.disk_failed() && nothing))
+                        << "a job that asked nothing did not reach the command whole";
                 }
             }};
 }
@@ -717,7 +790,8 @@ INSTANTIATE_TEST_SUITE_P(
                       memo_saving("MemoSavingANewMemo", true,
                                   {"Kept: the old text", "Typed: the new text"}),
                       memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
-                      printing_labels(), printing_a_memo()),
+                      memo_file_creation(), printing_labels(), printing_to_a_command(),
+                      printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace
