@@ -19,6 +19,7 @@
 #include "platform/record_manager.h"
 #include "settings/config.h"
 #include "shell/command_line.h"
+#include "store/list_builder.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -66,37 +67,11 @@ std::vector<uint8_t> record_of(const Person& p) {
     return r;
 }
 
-int call(int op, uint8_t* block, void* data, void* key, int index) {
-    uint16_t length = data ? kRecordLength : 0;
-    return record_call(op, block, data, length, key, static_cast<int8_t>(index));
-}
-
-// Creates NAME.PRX with its header record and the people, and opens it normally in `block`.
-void open_new_list(const char* name, uint8_t* block) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
-    uint8_t spec[kFileSpecSize];
-    build_file_spec(spec);
-    uint8_t key[64] = {};
-    uint16_t length = kFileSpecSize;
-    std::memcpy(key, manager_name, sizeof manager_name);
-    ASSERT_EQ(record_call(kOpCreate, block, spec, length, key, 0), 0);
-    std::memcpy(key, manager_name, sizeof manager_name);
-    ASSERT_EQ(call(kOpOpen, block, nullptr, key, 1), 0);
-    uint8_t header[kRecordLength];
-    make_header_record(header, "Query test list");
-    ASSERT_EQ(call(kOpInsert, block, header, key, 0), 0);
-    for (const Person& p : kPeople) {
-        std::vector<uint8_t> r = record_of(p);
-        ASSERT_EQ(call(kOpInsert, block, r.data(), key, 0), 0);
-    }
-}
-
+// NAME.PRX with its header record and the people, closed again.
 void make_list(const char* name) {
-    uint8_t block[kPositionBlockSize] = {};
-    open_new_list(name, block);
-    uint8_t key[64] = {};
-    ASSERT_EQ(call(kOpClose, block, nullptr, key, 0), 0);
+    std::vector<std::vector<uint8_t>> records;
+    for (const Person& p : kPeople) records.push_back(record_of(p));
+    make_list_of(name, "Query test list", records);
 }
 
 struct Result {
@@ -368,24 +343,20 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
         // The writer: one contact added and committed, a second added inside a transaction it
         // keeps open until the query has run.
         record_manager_reset();
-        uint8_t block[kPositionBlockSize] = {};
-        uint8_t key[64] = {};
-        char manager_name[kManagerNameSize];
-        list_manager_name("CLIENTS", manager_name);
-        std::memcpy(key, manager_name, sizeof manager_name);
-        int status = call(kOpOpen, block, nullptr, key, 1);
+        ListFile list("CLIENTS");
+        int status = list.open(1);
         std::vector<uint8_t> committed =
             record_of({"Smithers", "Hal", "", "", "Salem", "OR", "97301-", ""});
         std::vector<uint8_t> pending =
             record_of({"Smitty", "Ida", "", "", "Salem", "OR", "97302-", ""});
-        if (status == 0) status = call(kOpInsert, block, committed.data(), key, 0);
-        if (status == 0) status = call(kOpBeginTransaction, block, nullptr, key, 0);
-        if (status == 0) status = call(kOpInsert, block, pending.data(), key, 0);
+        if (status == 0) status = list.call(kOpInsert, committed.data());
+        if (status == 0) status = list.call(kOpBeginTransaction, nullptr);
+        if (status == 0) status = list.call(kOpInsert, pending.data());
         const char byte = status == 0 ? 'y' : 'n';
         if (write(ready[1], &byte, 1) != 1) _exit(2);
         char go = 0;
         if (read(done[0], &go, 1) != 1) _exit(2);
-        call(kOpAbortTransaction, block, nullptr, key, 0);
+        list.call(kOpAbortTransaction, nullptr);
         _exit(status == 0 ? 0 : 1);
     }
     char byte = 0;
@@ -408,21 +379,21 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
 // from /dev/null), the program's directory from PENROSTER_HOME, while this process holds the
 // list open with a change it has not committed.
 TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
-    uint8_t block[kPositionBlockSize] = {};
-    open_new_list("CLIENTS", block);
-    uint8_t key[64] = {};
+    make_list("CLIENTS");
+    ListFile list("CLIENTS");
+    ASSERT_EQ(list.open(1), 0);
     std::vector<uint8_t> pending =
         record_of({"Smitty", "Ida", "", "", "Salem", "OR", "97302-", ""});
-    ASSERT_EQ(call(kOpBeginTransaction, block, nullptr, key, 0), 0);
-    ASSERT_EQ(call(kOpInsert, block, pending.data(), key, 0), 0);
+    ASSERT_EQ(list.call(kOpBeginTransaction, nullptr), 0);
+    ASSERT_EQ(list.call(kOpInsert, pending.data()), 0);
 
     const std::string out = dir_ + "-out", err = dir_ + "-err";  // beside the directory
     const std::string command = "env -u TERM PENROSTER_HOME='" + dir_ + "' setsid '" +
                                 PENROSTER_BINARY + "' --query Smi CLIENTS </dev/null >'" + out +
                                 "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
-    call(kOpAbortTransaction, block, nullptr, key, 0);
-    call(kOpClose, block, nullptr, key, 0);
+    list.call(kOpAbortTransaction, nullptr);
+    list.close();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read_host_file(out), std::string(kHeading) + kSmithAnna + kSmithGus);

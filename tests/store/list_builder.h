@@ -35,32 +35,51 @@ inline std::vector<uint8_t> contact_record(const Contact& c) {
     return r;
 }
 
+// NAME.PRX with a position block of its own, as another run of the program holds a list.
+struct ListFile {
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    uint16_t length = kRecordLength;
+
+    explicit ListFile(const char* name) {
+        list_manager_name(name, manager_name);
+        name_key();
+    }
+    // The key buffer holding the manager's name of the file, as create and open take it.
+    void name_key() {
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, manager_name, sizeof manager_name);
+    }
+    int open(int8_t mode) { return call(kOpOpen, nullptr, mode); }
+    // One operation on a 228-byte record (or none) under key number `index`.
+    int call(int operation, uint8_t* record, int8_t index = 0) {
+        length = kRecordLength;
+        return record_call(operation, block, record, length, key, index);
+    }
+    int close() { return call(kOpClose, nullptr); }
+
+    char manager_name[kManagerNameSize];
+};
+
 // Creates NAME.PRX with its header record and the given 228-byte records, and closes it again.
 inline void make_list_of(const char* name, const char* comment,
                          const std::vector<std::vector<uint8_t>>& records) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
+    ListFile list(name);
     uint8_t spec[kFileSpecSize];
     build_file_spec(spec);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
     uint16_t length = kFileSpecSize;
-    std::memcpy(key, manager_name, sizeof manager_name);
-    ASSERT_EQ(record_call(kOpCreate, block, spec, length, key, 0), 0);
-    std::memcpy(key, manager_name, sizeof manager_name);
-    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
+    ASSERT_EQ(record_call(kOpCreate, list.block, spec, length, list.key, 0), 0);
+    list.name_key();
+    ASSERT_EQ(list.open(1), 0);
     uint8_t header[kRecordLength];
     make_header_record(header, comment);
-    length = kRecordLength;
-    ASSERT_EQ(record_call(kOpInsert, block, header, length, key, 0), 0);
+    ASSERT_EQ(list.call(kOpInsert, header), 0);
     for (const std::vector<uint8_t>& r : records) {
         std::vector<uint8_t> copy = r;
         copy.resize(kRecordLength);
-        length = kRecordLength;
-        ASSERT_EQ(record_call(kOpInsert, block, copy.data(), length, key, 0), 0)
-            << field_string(copy.data(), kLast);
+        ASSERT_EQ(list.call(kOpInsert, copy.data()), 0) << field_string(copy.data(), kLast);
     }
-    ASSERT_EQ(record_call(kOpClose, block, nullptr, length, key, 0), 0);
+    ASSERT_EQ(list.close(), 0);
 }
 
 // Creates NAME.PRX with its header record and the contacts, and closes it again.
@@ -73,40 +92,27 @@ inline void make_list(const char* name, const char* comment,
 
 // Adds contacts to NAME.PRX in the order given, as another run of the program would.
 inline void add_contacts(const char* name, const std::vector<Contact>& contacts) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
-    std::memcpy(key, manager_name, sizeof manager_name);
-    uint16_t length = kRecordLength;
-    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
+    ListFile list(name);
+    ASSERT_EQ(list.open(1), 0);
     for (const Contact& contact : contacts) {
         std::vector<uint8_t> r = contact_record(contact);
-        length = kRecordLength;
-        ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0) << contact.last;
+        ASSERT_EQ(list.call(kOpInsert, r.data()), 0) << contact.last;
     }
-    record_call(kOpClose, block, nullptr, length, key, 0);
+    list.close();
 }
 
 // Removes the first contact with this Last name from NAME.PRX, as another run of the program
 // would.
 inline void remove_contact(const char* name, const char* last) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
-    std::memcpy(key, manager_name, sizeof manager_name);
-    uint16_t length = kRecordLength;
-    ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, key, 1), 0);
+    ListFile list(name);
+    ASSERT_EQ(list.open(1), 0);
     std::vector<uint8_t> r = contact_record({last});
-    std::memset(key, 0, sizeof key);
-    std::memcpy(key, index_key(r.data(), kIndexLastName),
+    std::memset(list.key, 0, sizeof list.key);
+    std::memcpy(list.key, index_key(r.data(), kIndexLastName),
                 static_cast<size_t>(kIndexes[kIndexLastName].length));
-    length = kRecordLength;
-    ASSERT_EQ(record_call(kOpGetEqual, block, r.data(), length, key, kIndexLastName), 0) << last;
-    length = kRecordLength;
-    ASSERT_EQ(record_call(kOpDelete, block, r.data(), length, key, kIndexLastName), 0) << last;
-    record_call(kOpClose, block, nullptr, length, key, 0);
+    ASSERT_EQ(list.call(kOpGetEqual, r.data(), kIndexLastName), 0) << last;
+    ASSERT_EQ(list.call(kOpDelete, r.data(), kIndexLastName), 0) << last;
+    list.close();
 }
 
 // Opens NAME.PRX as the loaded list: raw mode off, the count, index 0, the first contact.
@@ -134,22 +140,13 @@ inline void load_list(const char* name, int count) {
 // position block so the program's position stays where it is.
 inline std::vector<std::vector<uint8_t>> list_records(const char* name, int index) {
     std::vector<std::vector<uint8_t>> out;
-    char manager_name[kManagerNameSize];
-    list_manager_name(name, manager_name);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t key[64] = {};
-    std::memcpy(key, manager_name, sizeof manager_name);
-    uint16_t length = kRecordLength;
-    if (record_call(kOpOpen, block, nullptr, length, key, -2) != 0) return out;
+    ListFile list(name);
+    if (list.open(-2) != 0) return out;
     std::vector<uint8_t> r(kRecordLength);
-    int op = kOpGetFirst;
-    for (;;) {
-        length = kRecordLength;
-        if (record_call(op, block, r.data(), length, key, static_cast<int8_t>(index)) != 0) break;
+    for (int op = kOpGetFirst; list.call(op, r.data(), static_cast<int8_t>(index)) == 0;
+         op = kOpGetNext)
         out.push_back(r);
-        op = kOpGetNext;
-    }
-    record_call(kOpClose, block, nullptr, length, key, 0);
+    list.close();
     return out;
 }
 
