@@ -247,4 +247,29 @@ TEST_F(DosStdio, AFailedReplacementKeepsTheOldFile) {
     EXPECT_EQ(dos::dos_fopen_replacement("../PRX.CFG"), nullptr);
 }
 
+// A text replacement writes each line end as CR LF; a binary one writes the bytes as they are;
+// no other mode opens one.
+TEST_F(DosStdio, ReplacementModes) {
+    struct Case {
+        const char* mode;
+        std::string written;  // the file's bytes
+    };
+    const std::string bytes("a\r\nb\nc\x1A");
+    const Case cases[] = {{"w", "a\r\r\nb\r\nc\x1A"}, {"wb", bytes}};
+    for (const Case& c : cases) {
+        FILE* f = dos::dos_fopen_replacement("OUT.TXT", c.mode);
+        ASSERT_NE(f, nullptr) << c.mode;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        ASSERT_EQ(dos::dos_fcommit(f, "OUT.TXT"), 0) << c.mode;
+        EXPECT_EQ(read_file("OUT.TXT"), c.written) << c.mode;
+    }
+    for (const char* mode : {"r", "a", "w+", "wt+", "", "x"}) {
+        errno = 0;
+        EXPECT_EQ(dos::dos_fopen_replacement("OUT.TXT", mode), nullptr) << mode;
+        EXPECT_EQ(errno, EINVAL) << mode;
+    }
+    EXPECT_EQ(dos::dos_fopen_replacement("OUT.TXT", nullptr), nullptr);
+    EXPECT_EQ(directory(), (std::set<std::string>{"OUT.TXT"}));
+}
+
 }  // namespace
