@@ -364,7 +364,9 @@ struct Pool {
     }
 };
 
-std::string catalog_of(const Connection& c) { return quoted(c.schema()) + ".penroster_files"; }
+std::string catalog_of(const Connection& c) {
+    return quoted(c.schema()) + "." + quoted("penroster_files");
+}
 
 class PgFile;
 std::vector<PgFile*> g_open_files;  // for pg_store_idle() and the create guard
