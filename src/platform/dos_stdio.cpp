@@ -55,10 +55,7 @@ std::map<FILE*, Stream*>& replacements() {
 }
 
 ssize_t raw_read(int fd, char* buffer, size_t count) {
-    ssize_t n;
-    do n = ::read(fd, buffer, count);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return machine::host_file_calls().read(fd, buffer, count);
 }
 
 // Fills the raw buffer after what it holds; false on a read error. `got` is 0 at end of file.

@@ -1,5 +1,5 @@
 // The failure seam under the program: the host calls that can fail on a real machine (the
-// files of the DOS streams and the printer, the keyed store's writes and syncs, the program's
+// files of the DOS streams, read and written, and the printer, the keyed store's writes and syncs, the program's
 // heap) each ask this plan first, so a test can make the n-th of them fail, once or from then
 // on, with a full disk or an I/O error, and see the program answer as it would on a real device.
 //
@@ -24,7 +24,8 @@ enum HostCall : unsigned {
     kCallStoreWrite = 1u << 4,  // a write to a keyed file, its journal or its log
     kCallStoreSync = 1u << 5,   // a sync of one
     kCallAlloc = 1u << 6,       // a block of the program's heap
-    kCallAll = (1u << 7) - 1,
+    kCallRead = 1u << 7,        // reading a file of the DOS streams
+    kCallAll = (1u << 8) - 1,
 };
 
 struct HostFault {

@@ -28,6 +28,14 @@ int host_open(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+ssize_t host_read(int fd, void* buffer, size_t count) {
+    if (planned_failure(kCallRead)) return -1;
+    ssize_t n;
+    do n = ::read(fd, buffer, count);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
 ssize_t host_write(int fd, const void* buffer, size_t count) {
     if (planned_failure(kCallWrite)) return -1;
     ssize_t n;
@@ -49,7 +57,7 @@ int host_rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
 
-constexpr HostFileCalls kHostCalls = {host_open, host_write, host_fsync, host_rename};
+constexpr HostFileCalls kHostCalls = {host_open, host_read, host_write, host_fsync, host_rename};
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 //
 // Invariants:
 //  1. Every open, write, fsync and rename of the DOS streams, the replacement writer and the
-//     printer goes through this table; nothing else in them calls the host for these.
-//  2. The default entries are the host's own calls; write and fsync retry on EINTR.
+//     printer, and every read of the DOS streams, goes through this table; nothing else in
+//     them calls the host for these.
+//  2. The default entries are the host's own calls; open, read, write and fsync retry on
+//     EINTR.
 #pragma once
 #include <sys/types.h>
 
@@ -16,6 +18,7 @@ namespace machine {
 
 struct HostFileCalls {
     int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t count);
     ssize_t (*write)(int fd, const void* buffer, size_t count);
     int (*fsync)(int fd);
     int (*rename)(const char* from, const char* to);

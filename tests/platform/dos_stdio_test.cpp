@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "platform/host_faults.h"
 #include "platform/host_files.h"
 #include "support/machine_fixture.h"
 
@@ -19,6 +20,7 @@ namespace {
 class DosStdio : public MachineFixture {
 protected:
     void TearDown() override {
+        machine::host_fault_clear();
         machine::host_file_calls_reset();
         MachineFixture::TearDown();
     }
@@ -270,6 +272,29 @@ TEST_F(DosStdio, ReplacementModes) {
     }
     EXPECT_EQ(dos::dos_fopen_replacement("OUT.TXT", nullptr), nullptr);
     EXPECT_EQ(directory(), (std::set<std::string>{"OUT.TXT"}));
+}
+
+// The reads of a stream go through the failure seam: a read the host refuses is a stream
+// error, in text and in binary mode, and the bytes before it were handed out.
+TEST_F(DosStdio, AFailedReadIsAStreamError) {
+    write_file("IN.TXT", std::string(10000, 'x'));
+    for (const char* mode : {"r", "rb"}) {
+        machine::HostFault plan;
+        plan.kinds = machine::kCallRead;
+        plan.nth = 2;  // the first 4 KB come, the next read fails
+        plan.error = EIO;
+        machine::host_fault_set(plan);
+        FILE* f = dos::dos_fopen("IN.TXT", mode);
+        ASSERT_NE(f, nullptr) << mode;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        char buffer[10000];
+        const size_t got = std::fread(buffer, 1, sizeof buffer, f);
+        EXPECT_TRUE(std::ferror(f)) << mode;
+        EXPECT_LT(got, sizeof buffer) << mode;
+        EXPECT_EQ(machine::host_fault_failures(), 1) << mode;
+        std::fclose(f);
+        machine::host_fault_clear();
+    }
 }
 
 }  // namespace
