@@ -18,11 +18,13 @@ endif()
 #  labels_print  the Design screen set to 3 across, PRINT, Entire Database to a file target,
 #                the bytes compared;
 #  memo          memos written, quit, restart, found in the memo list; a pasted paragraph of
-#                2,000 characters stored whole.
+#                2,000 characters stored whole;
+#  shared_lists  two PCs on one list of the PostgreSQL test server (skipped without one).
 if(TMUX_EXECUTABLE)
-  foreach(script program_road colours typeahead labels_print memo)
+  foreach(script program_road colours typeahead labels_print memo shared_lists)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
-    set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+    set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+                         SKIP_RETURN_CODE 77)
   endforeach()
 endif()
