@@ -1,7 +1,10 @@
-// The crash loop: a child run of the program imports contacts, or adds contacts through the
-// record form and saves a memo to each, and is killed with SIGKILL at a random moment. After
-// every kill the list and its memo file pass the integrity check and hold every change whose
-// call had come back done; an import holds whole batches of its lines, never a part of one.
+// The crash loop: a child run of the program imports 100,000 contacts, or adds contacts through
+// the record form and saves a memo to each, and is killed with SIGKILL at a random moment. After
+// every kill the list and its memo file open, pass the integrity check and hold every change
+// whose call had come back done; of the change under way there is all or nothing: an import
+// holds whole batches of its lines, the adds and memos at most the one not yet told, and never
+// a gap. The next round goes on from the files the kill left, and every earlier round's changes
+// must still be there; a list grown past a bound is checked whole and started afresh.
 // 50 kills; PENROSTER_LOOPS=full runs 1,000 (PENROSTER_LOOP_SEED picks other moments).
 // The power-cut loop runs the same jobs on a disk that keeps only what was synced, the power
 // going at a random store write, 50 or 1,000 times likewise.
@@ -17,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,9 +49,9 @@ namespace {
 constexpr int kImportLines = 100000;
 constexpr int kImportBatch = 10000;  // lines the import commits at once
 constexpr size_t kAckSize = 32;      // one message: 'L' or 'M', then the name, NUL-padded
-// A kill comes at most this long after the child started: adds and memos, an import.
+// A kill comes at most this long after the child started: adds and memos (an endless
+// stream), an import (the import's own time, as a first whole import measures it).
 constexpr int kLongestAddsMs = 300;
-constexpr int kLongestImportMs = 1000;
 
 constexpr int kLongestWaitMs = 120000;  // for a child that ends by itself
 
@@ -160,17 +164,70 @@ struct Kill {
     std::set<std::string> listed, memos;                // acknowledged: contacts and memo subjects
     std::vector<std::string> listed_order, memo_order;  // the same, in the order acknowledged
     bool started = false;
+    bool ended = false;  // the child ended by itself before the kill
+    int64_t ran_ms = 0;  // from its start to its end or the kill
+    int status = 0;      // as waitpid gave it
 };
+
+// "" when the child ended as it should: killed, or when it ended first, with exit status 0
+// (a sanitizer's report or a crash ends it otherwise).
+std::string ended_well(const Kill& k) {
+    if (k.ended && WIFEXITED(k.status) && WEXITSTATUS(k.status) == 0) return "";
+    if (!k.ended && WIFSIGNALED(k.status) && WTERMSIG(k.status) == SIGKILL) return "";
+    if (WIFSIGNALED(k.status))
+        return "the child ended by signal " + std::to_string(WTERMSIG(k.status));
+    return "the child ended with exit status " + std::to_string(WEXITSTATUS(k.status));
+}
+
+// A keyed file opened for writing, as the program opens it, on a block of its own; closed
+// when it goes.
+struct OpenFile {
+    uint8_t block[kPositionBlockSize] = {};
+    uint8_t key[64] = {};
+    int status = 0;
+    explicit OpenFile(const char* manager_name) {
+        std::snprintf(reinterpret_cast<char*>(key), sizeof key, "%s", manager_name);
+        uint16_t length = 0;
+        status = record_call(kOpOpen, block, nullptr, length, key, 1);
+    }
+    ~OpenFile() {
+        uint16_t length = 0;
+        if (status == kStatusOk) record_call(kOpClose, block, nullptr, length, key, 0);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    // The number of records, as stat tells it; -1 when it fails.
+    long records() {
+        uint8_t spec[512] = {};
+        uint16_t length = sizeof spec;
+        if (record_call(kOpStat, block, spec, length, key, 0) != kStatusOk) return -1;
+        return static_cast<long>(file_spec_record_total(spec));
+    }
+};
+
+// The names a round gives its contacts: "A000012" and "I000012" in a round of its own list,
+// "R00007-A000012" in the crash loop, where every round goes on with the list of the last.
+std::string contact_name(int tag, char kind, long i) {
+    char name[24];
+    if (tag == 0) std::snprintf(name, sizeof name, "%c%06ld", kind, i);
+    else std::snprintf(name, sizeof name, "R%05d-%c%06ld", tag % 100000, kind, i);
+    return name;
+}
 
 class CrashLoop : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        write_import(0);
+    }
+    // IN.DEL: kImportLines contacts of 97 companies, named for the round `tag`.
+    void write_import(int tag) {
         std::string lines;
-        lines.reserve(static_cast<size_t>(kImportLines) * 24);
+        lines.reserve(static_cast<size_t>(kImportLines) * 32);
         char line[64];
         for (int i = 0; i < kImportLines; ++i) {
-            std::snprintf(line, sizeof line, "Acme %d,I%06d,Pat\r\n", i % 97, i);
+            std::snprintf(line, sizeof line, "Acme %d,%s,Pat\r\n", i % 97,
+                          contact_name(tag, 'I', i).c_str());
             lines += line;
         }
         write_file("IN.DEL", lines);
@@ -188,7 +245,7 @@ protected:
         record_manager_set_store(ack_store);
         machine::machine_reset(adapter_, &host);
         start_program();
-        load_list("CLIENTS", 0);
+        load_list("CLIENTS", static_cast<int>(contacts_before_));
         redraw_main_screen();
         send_ack('S', "");
         const auto arm = [&cut] {
@@ -205,9 +262,9 @@ protected:
             memo_state_reset();
             memo_file_open();
             arm();
-            char last[16];
             for (int i = 0; i < 1000000; ++i) {
-                std::snprintf(last, sizeof last, "A%06d", i);
+                const std::string name = contact_name(tag_, 'A', i);
+                const char* last = name.c_str();
                 host.type(last).extended(key::kScanF7).escape();
                 run([] { add_records(); });
                 MemoState& m = memo_state();
@@ -237,7 +294,7 @@ protected:
         Kill kill_result;
         std::string bytes;
         char chunk[64 * 1024];
-        int64_t deadline = -1;
+        int64_t deadline = -1, started_at = now_ms();
         for (;;) {
             const int64_t now = now_ms();
             if (deadline >= 0 && now >= deadline) break;
@@ -248,14 +305,21 @@ protected:
                 continue;
             }
             const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-            if (n <= 0) break;  // the child ended by itself
+            if (n <= 0) {  // the child ended by itself
+                kill_result.ended = true;
+                break;
+            }
             bytes.append(chunk, static_cast<size_t>(n));
-            if (deadline < 0 && !bytes.empty())
-                deadline = now_ms() + (after_ms < 0 ? kLongestWaitMs : after_ms);
+            if (deadline < 0 && !bytes.empty()) {
+                started_at = now_ms();
+                deadline = started_at + (after_ms < 0 ? kLongestWaitMs : after_ms);
+            }
         }
+        kill_result.ran_ms = now_ms() - started_at;
         ::kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        kill_result.status = status;
         for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
             bytes.append(chunk, static_cast<size_t>(n));
         ::close(fds[0]);
@@ -273,6 +337,145 @@ protected:
             }
         }
         return kill_result;
+    }
+
+    // The round and the list the next child works on (the power-cut loop leaves them 0: each
+    // of its rounds has a new list).
+    int tag_ = 0;
+    long contacts_before_ = 0;
+
+    // What the rounds of the crash loop's list left, as each round's check found it.
+    struct RoundHeld {
+        int tag;
+        long adds, imported, memos;
+    };
+    std::vector<RoundHeld> rounds_;
+    long contacts_ = 0;  // in the list now
+    long checked_ = 0, extra_ = 0, fresh_lists_ = 0;
+
+    // How many of the round's contacts of `kind` the list holds, walked under the Last name
+    // index from the first of its names; -1 when they are not exactly its 0th, 1st, 2nd ...
+    long round_contacts(int tag, char kind) {
+        OpenFile list("CLIENTS.PRX ");
+        if (list.status != kStatusOk) return -1;
+        const std::string prefix = contact_name(tag, kind, 0).substr(0, 8);
+        uint8_t record[kRecordLength] = {};
+        std::memset(list.key, 0, sizeof list.key);
+        std::memcpy(list.key, prefix.data(), prefix.size());
+        long n = 0;
+        for (int op = kOpGetGreaterEqual;; op = kOpGetNext) {
+            uint16_t length = kRecordLength;
+            if (record_call(op, list.block, record, length, list.key, kIndexLastName) != 0) break;
+            const std::string last = field_string(record, kLast);
+            if (last.compare(0, prefix.size(), prefix) != 0) break;
+            if (last != contact_name(tag, kind, n)) return -1;
+            ++n;
+        }
+        return n;
+    }
+
+    // How many memos to the round's contacts the memo file holds (each is To and Subject the
+    // contact's name), walked under its key; -1 when they are not exactly to its 0th, 1st ...
+    long round_memos(int tag) {
+        if (!file_present("CLIENTS.NTE")) return 0;
+        OpenFile memos("CLIENTS.NTE ");
+        if (memos.status != kStatusOk) return -1;
+        const std::string prefix = contact_name(tag, 'A', 0).substr(0, 8);
+        std::vector<uint8_t> record(kMemoRecordLength);
+        std::memset(memos.key, 0, sizeof memos.key);
+        std::memcpy(memos.key, prefix.data(), prefix.size());
+        long n = 0;
+        for (int op = kOpGetGreaterEqual;; op = kOpGetNext) {
+            uint16_t length = kMemoRecordLength;
+            if (record_call(op, memos.block, record.data(), length, memos.key, 0) != 0) break;
+            const std::string to = field_string(record.data(), kMemoTo);
+            if (to.compare(0, prefix.size(), prefix) != 0) break;
+            const std::string expected = contact_name(tag, 'A', n);
+            if (to != expected || field_string(record.data(), kMemoSubject) != expected) return -1;
+            ++n;
+        }
+        return n;
+    }
+
+    // After a round of the crash loop: "" when the list and its memo file open, pass the
+    // integrity check, hold every change the round reported done, of the change under way
+    // all or nothing, and as many records as all rounds so far left.
+    std::string check_round(bool import, const Kill& k) {
+        std::string report;
+        if (!keyed::keyed_store_check(path_of("CLIENTS.PRX"), report))
+            return "the list fails the integrity check: " + report;
+        if (file_present("CLIENTS.NTE") &&
+            !keyed::keyed_store_check(path_of("CLIENTS.NTE"), report))
+            return "the memo file fails the integrity check: " + report;
+        long records = 0;
+        {
+            OpenFile list("CLIENTS.PRX ");
+            if (list.status != kStatusOk)
+                return "the list does not open: status " + std::to_string(list.status);
+            records = list.records();
+        }
+        if (file_present("CLIENTS.NTE")) {
+            OpenFile memos("CLIENTS.NTE ");
+            if (memos.status != kStatusOk)
+                return "the memo file does not open: status " + std::to_string(memos.status);
+        }
+        // What was reported done came in order: the round's 0th, 1st, 2nd ...
+        const char kind = import ? 'I' : 'A';
+        for (size_t i = 0; i < k.listed_order.size(); ++i)
+            if (k.listed_order[i] != contact_name(tag_, kind, static_cast<long>(i)))
+                return "reported out of order: " + k.listed_order[i];
+        for (size_t i = 0; i < k.memo_order.size(); ++i)
+            if (k.memo_order[i] != contact_name(tag_, 'A', static_cast<long>(i)))
+                return "a memo reported out of order: " + k.memo_order[i];
+        const long told = static_cast<long>(k.listed_order.size());
+        const long told_memos = static_cast<long>(k.memo_order.size());
+        checked_ += told + told_memos;
+        const long found = round_contacts(tag_, kind);
+        const long found_memos = import ? 0 : round_memos(tag_);
+        if (found < 0) return "a contact is missing between stored ones";
+        if (found_memos < 0) return "a memo is missing between stored ones";
+        if (found < told) return std::to_string(told - found) + " contacts reported done lost";
+        if (found_memos < told_memos)
+            return std::to_string(told_memos - found_memos) + " memos reported done lost";
+        // The change under way when the kill came may be there though not yet reported: the
+        // next add or memo; of the import, the batch whose commit was being told (its names
+        // go to the pipe one by one after the commit) or the next one, whole.
+        if (import) {
+            if (found > told + kImportBatch || (found % kImportBatch != 0 && found != kImportLines))
+                return std::to_string(found) + " lines imported, " + std::to_string(told) +
+                       " reported done: part of a batch";
+        } else if (found > told + 1 || found_memos > told_memos + 1) {
+            return "more than the change under way is stored unreported";
+        }
+        extra_ += (found - told) + (found_memos - told_memos);
+        const long contacts = contacts_before_ + found;
+        if (records != contacts + 1)
+            return "the list holds " + std::to_string(records) + " records, not " +
+                   std::to_string(contacts + 1);
+        contacts_ = contacts;
+        rounds_.push_back({tag_, import ? 0 : found, import ? found : 0, found_memos});
+        return "";
+    }
+
+    // Every earlier round's contacts and memos are still in the list and the memo file.
+    std::string check_every_round() {
+        for (const RoundHeld& r : rounds_)
+            if (round_contacts(r.tag, 'A') != r.adds || round_contacts(r.tag, 'I') != r.imported ||
+                round_memos(r.tag) != r.memos)
+                return "round " + std::to_string(r.tag) + " lost changes in a later round";
+        return "";
+    }
+
+    // A new empty list and no memo file in place of the grown ones.
+    void start_afresh() {
+        for (const char* name : {"CLIENTS.PRX", "CLIENTS.NTE"})
+            if (file_present(name)) {
+                ASSERT_EQ(record_manager_store().remove(name), kStatusOk);
+            }
+        make_list("CLIENTS", "Crash loop", {});
+        rounds_.clear();
+        contacts_ = 0;
+        ++fresh_lists_;
     }
 
     // The subjects of the memo file's records.
@@ -299,56 +502,60 @@ protected:
 
 TEST_F(CrashLoop, AKilledRunLosesNothingItReportedDone) {
     const int kills = loop_runs(50, 1000);
-    std::mt19937 random(loop_seed());
-    int64_t imported = 0, added = 0, memos_saved = 0, batches = 0;
-    for (int round = 0; round < kills; ++round) {
-        const bool import = round % 2 == 0;
-        const int after_ms =
-            static_cast<int>(random() % (import ? kLongestImportMs : kLongestAddsMs));
-        SCOPED_TRACE((import ? "import, killed after " : "adds and memos, killed after ") +
-                     std::to_string(after_ms) + " ms, round " + std::to_string(round));
-        reset_program_state();
-        for (const char* name : {"CLIENTS.PRX", "CLIENTS.NTE"}) {
-            std::remove(path_of(name).c_str());
-            std::remove(path_of(std::string(name) + "-wal").c_str());
-            std::remove(path_of(std::string(name) + "-shm").c_str());
+    const uint32_t seed = loop_seed();
+    std::mt19937 random(seed);
+    // Every tenth round imports, every fourth in the full loop: an import round takes some
+    // ten times an adds round's time, and its check reads many more contacts.
+    const int import_every = loop_runs(10, 4);
+    // A list past this many contacts is checked whole and started afresh: the light loop
+    // keeps its lists small, so that a round's integrity check stays short.
+    const long most_contacts = loop_runs(20000, 120000);
+    make_list("CLIENTS", "Crash loop", {});
+    // A first import runs to its end: it proves the import whole and times it, and the kill of
+    // each later import comes at a moment within that time, its last commit included.
+    tag_ = 1;
+    write_import(tag_);
+    const Kill whole = kill_after(true, -1);
+    ASSERT_TRUE(whole.started);
+    ASSERT_EQ(ended_well(whole), "");
+    ASSERT_TRUE(whole.ended);
+    ASSERT_EQ(check_round(true, whole), "");
+    ASSERT_EQ(whole.listed_order.size(), static_cast<size_t>(kImportLines));
+    const int import_ms = static_cast<int>(std::max<int64_t>(1, whole.ran_ms));
+
+    int killed = 0, ended_first = 0, import_kills = 0;
+    for (int round = 2; killed < kills; ++round) {
+        const bool import = round % import_every == 0;
+        if (contacts_ > most_contacts) {
+            ASSERT_EQ(check_every_round(), "") << "seed " << seed;
+            start_afresh();
         }
-        make_list("CLIENTS", "Crash loop", {});
+        tag_ = round;
+        contacts_before_ = contacts_;
+        if (import) write_import(tag_);
+        const int after_ms = static_cast<int>(random() % (import ? import_ms : kLongestAddsMs));
+        SCOPED_TRACE((import ? "import, killed after " : "adds and memos, killed after ") +
+                     std::to_string(after_ms) + " ms, round " + std::to_string(round) + ", seed " +
+                     std::to_string(seed));
+        reset_program_state();
         const Kill k = kill_after(import, after_ms);
         ASSERT_TRUE(k.started);
-
-        std::string report;
-        ASSERT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.PRX"), report)) << report;
-        if (file_present("CLIENTS.NTE")) {
-            ASSERT_TRUE(keyed::keyed_store_check(path_of("CLIENTS.NTE"), report)) << report;
-        }
-        const std::vector<std::vector<uint8_t>> records = list_records("CLIENTS", kIndexLastName);
-        std::set<std::string> stored;
-        int header = 0;
-        for (const auto& r : records) {
-            if (is_header_record(r.data())) ++header;
-            else stored.insert(field_string(r.data(), kLast));
-        }
-        EXPECT_EQ(header, 1);
-        EXPECT_EQ(stored.size() + 1, records.size()) << "a contact stored twice";
-        for (const std::string& name : k.listed) ASSERT_TRUE(stored.count(name)) << name << " lost";
-        if (import) {
-            EXPECT_EQ(stored.size() % kImportBatch, 0u) << "part of a batch stored";
-            batches += static_cast<int64_t>(stored.size()) / kImportBatch;
-        } else {
-            const std::set<std::string> memos = memo_subjects();
-            for (const std::string& name : k.memos)
-                ASSERT_TRUE(memos.count(name)) << name << " lost";
-        }
-        (import ? imported : added) += static_cast<int64_t>(k.listed.size());
-        memos_saved += static_cast<int64_t>(k.memos.size());
+        ASSERT_EQ(ended_well(k), "");
+        ASSERT_EQ(check_round(import, k), "");
         reset_program_state();
+        if (k.ended) {
+            ++ended_first;  // the import was done before its moment came
+            continue;
+        }
+        ++killed;
+        if (import) ++import_kills;
     }
+    EXPECT_EQ(check_every_round(), "");
     std::printf(
-        "[ crash loop ] %d kills: %lld imported contacts in %lld whole batches, %lld added "
-        "contacts and %lld memos reported done; 0 lost, 0 damaged\n",
-        kills, static_cast<long long>(imported), static_cast<long long>(batches),
-        static_cast<long long>(added), static_cast<long long>(memos_saved));
+        "[ crash loop ] %d kills (%d during imports of %d ms), seed %u, %d imports done "
+        "before their kill, %ld fresh lists: %ld changes reported done checked, 0 lost, 0 "
+        "damaged, 0 half batches; %ld changes stored in the moment before their report\n",
+        killed, import_kills, import_ms, seed, ended_first, fresh_lists_, checked_, extra_);
 }
 
 // The acknowledged names that are not stored: none, or (allowed when `tail_may_go`) a run at
