@@ -1,15 +1,15 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
-// creation, the memo file's creation, memo saving, printing labels to a file and to a print
-// command, printing a memo to a file) runs again and again with one host call failing, the
-// first, then the second, and so on until a run meets no failure. Three passes: the disk's
-// calls (a file's open, write, fsync or rename, the keyed store's writes and syncs) failing
-// once, from then on, and from then on as a full disk; the program's heap blocks failing once
-// and from then on; and every kind of call counted together, once and for good, with a full
-// disk. Whatever fails, the program never crashes or trips a sanitizer, shows a failed file,
-// printer or store call in its own way (an error box or the printer question), never reports
-// as done what is not, and keeps every file that was there whole: byte for byte, or for a list
-// or memo file, passing the store's integrity check and holding what it held. A window or menu
-// the heap cannot give does not open, and nothing else happens.
+// creation, a list's comment, the memo file's creation, memo saving, printing labels to a file
+// and to a print command, printing a memo to a file) runs again and again with one host call
+// failing, the first, then the second, and so on until a run meets no failure. Three passes:
+// the disk's calls (a file's open, read, write, fsync or rename, the keyed store's writes and
+// syncs) failing once, from then on, and from then on as a full disk; the program's heap
+// blocks failing once and from then on; and every kind of call counted together, once and for
+// good, with a full disk. Whatever fails, the program never crashes or trips a sanitizer,
+// shows a failed file, printer or store call in its own way (an error box or the printer
+// question), never reports as done what is not, and keeps every file that was there whole:
+// byte for byte, or for a list or memo file, passing the store's integrity check and holding
+// what it held. A window or menu the heap cannot give does not open, and nothing else happens.
 #include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +574,37 @@ Operation list_creation() {
             }};
 }
 
+// Change Comments: the header record's comment updated in place. After any failure the list
+// is whole with its contacts, the comment is the new one or the old one, and an old one left
+// by a failure was shown.
+Operation changing_the_comment() {
+    return {"ChangeComments",
+            [](FaultLoop&) {
+                make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
+            },
+            [](FaultLoop& t) {
+                load_clients(2);
+                t.screens.extended(key::kScanCtrlEnd).type("Suppliers").enter();
+            },
+            [] {
+                change_comment();
+                return 0;
+            },
+            {},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.PRX");
+                EXPECT_EQ(contacts_of("CLIENTS"), (Names{"Adams", "Baker"}));
+                const auto records = list_records("CLIENTS", 0);
+                ASSERT_FALSE(records.empty());
+                ASSERT_TRUE(is_header_record(records[0].data()));
+                const std::string comment = field_string(records[0].data(), kNotes);
+                EXPECT_TRUE(comment == "Suppliers" || comment == "Customers") << comment;
+                if (comment != "Suppliers") {
+                    EXPECT_TRUE(run.shown()) << "the old comment kept with no failure shown";
+                }
+            }};
+}
+
 // Saving a memo, a new one or a change to one stored: a refused save is shown, leaves the
 // memo file whole with the memo stored before and nothing else, and keeps the typed text; a
 // save reported done is in the file, and the memo list shows it (or says "Not Enough Memory").
@@ -786,12 +817,11 @@ Operation printing_a_memo() {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultLoop,
-    ::testing::Values(configuration_writing(), exporting(), importing(), list_creation(),
-                      memo_saving("MemoSavingANewMemo", true,
-                                  {"Kept: the old text", "Typed: the new text"}),
-                      memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
-                      memo_file_creation(), printing_labels(), printing_to_a_command(),
-                      printing_a_memo()),
+    ::testing::Values(
+        configuration_writing(), exporting(), importing(), list_creation(), changing_the_comment(),
+        memo_saving("MemoSavingANewMemo", true, {"Kept: the old text", "Typed: the new text"}),
+        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_file_creation(),
+        printing_labels(), printing_to_a_command(), printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace
