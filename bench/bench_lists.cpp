@@ -128,6 +128,11 @@ std::string bench_dir(const char* fallback) {
     return dir;
 }
 
+long env_count(const char* name, long fallback) {
+    const char* value = std::getenv(name);
+    return value ? std::atol(value) : fallback;
+}
+
 void start_program_in(const std::string& dir, ScriptedHost& host) {
     dos::set_home(dir);
     machine::machine_reset(machine::Adapter::Vga, &host);

@@ -63,6 +63,9 @@ bool load_list(const char* name, long contacts);
 // The benchmark's directory: PENROSTER_BENCH_DIR, or `fallback`; made when missing.
 std::string bench_dir(const char* fallback);
 
+// The count the environment variable `name` gives, or `fallback` when it is not set.
+long env_count(const char* name, long fallback);
+
 // Makes `dir` the program directory of a fresh machine on `host` with the default settings
 // written, and starts the program (its main screen drawn).
 void start_program_in(const std::string& dir, ScriptedHost& host);

@@ -19,6 +19,7 @@
 #include "core/colours.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "google_bench.h"
 #include "platform/record_manager.h"
 #include "platform/scripted_host.h"
 #include "shell/main_menu.h"
@@ -65,8 +66,7 @@ void BM_NextRecordStepFromTheMenu(benchmark::State& state) {
                      c.menu_background, 15, 1, " MAIN MENU ", nullptr);
         benchmark::DoNotOptimize(choice);
     }
-    state.counters["per_step"] = benchmark::Counter(
-        kStepsPerRun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = bench::per_item(kStepsPerRun);
 }
 
 void BM_SearchFromTheMainMenu(benchmark::State& state) {
@@ -84,9 +84,7 @@ void BM_SearchFromTheMainMenu(benchmark::State& state) {
         state.ResumeTiming();
         main_menu_loop();
     }
-    state.counters["per_search"] =
-        benchmark::Counter(kSearchesPerRun, benchmark::Counter::kIsIterationInvariantRate |
-                                                benchmark::Counter::kInvert);
+    state.counters["per_search"] = bench::per_item(kSearchesPerRun);
 }
 
 }  // namespace
@@ -96,8 +94,7 @@ BENCHMARK(BM_SearchFromTheMainMenu)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string dir = bench::bench_dir("/tmp/penroster-browse-bench");
-    const char* count_env = std::getenv("PENROSTER_BENCH_CONTACTS");
-    const long contacts = count_env ? std::atol(count_env) : 1000000;
+    const long contacts = bench::env_count("PENROSTER_BENCH_CONTACTS", 1000000);
     g_last_names = bench::make_last_names(2000);
 
     bench::start_program_in(dir, g_host);
@@ -107,9 +104,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::run_benchmarks(argc, argv);
     program_stop();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "bench_lists.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "google_bench.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "platform/record_manager.h"
@@ -131,9 +132,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::run_benchmarks(argc, argv);
     program_stop();
     return 0;
 }

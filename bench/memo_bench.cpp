@@ -17,6 +17,7 @@
 #include "bench_lists.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "google_bench.h"
 #include "memo/memo_editor.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
@@ -136,8 +137,7 @@ void BM_PasteAParagraphIntoTheEditor(benchmark::State& state) {
         memo_editor();
     }
     app().memo_mode = 0;
-    state.counters["per_key"] = benchmark::Counter(
-        kParagraph, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_key"] = bench::per_item(kParagraph);
 }
 
 }  // namespace
@@ -148,8 +148,7 @@ BENCHMARK(BM_PasteAParagraphIntoTheEditor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string dir = bench::bench_dir("/tmp/penroster-memo-bench");
-    const char* others_env = std::getenv("PENROSTER_BENCH_MEMOS");
-    const long others = others_env ? std::atol(others_env) : 20000;
+    const long others = bench::env_count("PENROSTER_BENCH_MEMOS", 20000);
     g_last_names = bench::make_last_names(2000);
 
     bench::start_program_in(dir, g_host);
@@ -159,9 +158,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::run_benchmarks(argc, argv);
     program_stop();
     return 0;
 }

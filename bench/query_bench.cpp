@@ -20,6 +20,7 @@
 
 #include "bench_lists.h"
 #include "core/mailing_list.h"
+#include "google_bench.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "platform/scripted_host.h"
@@ -95,8 +96,7 @@ BENCHMARK(BM_QueryFewContactsAddresses)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string dir = bench::bench_dir("/tmp/penroster-query-bench");
-    const char* count_env = std::getenv("PENROSTER_BENCH_CONTACTS");
-    const long contacts = count_env ? std::atol(count_env) : 1000000;
+    const long contacts = bench::env_count("PENROSTER_BENCH_CONTACTS", 1000000);
     g_last_names = bench::make_last_names(2000);
     g_null = std::fopen("/dev/null", "w");
 
@@ -116,9 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::run_benchmarks(argc, argv);
     std::fclose(g_null);
     return 0;
 }
