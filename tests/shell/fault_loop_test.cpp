@@ -1,15 +1,16 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
-// creation, a list's comment, the memo file's creation, memo saving, printing labels to a file
-// and to a print command, printing a memo to a file) runs again and again with one host call
-// failing, the first, then the second, and so on until a run meets no failure. Three passes:
-// the disk's calls (a file's open, read, write, fsync or rename, the keyed store's writes and
-// syncs) failing once, from then on, and from then on as a full disk; the program's heap
-// blocks failing once and from then on; and every kind of call counted together, once and for
-// good, with a full disk. Whatever fails, the program never crashes or trips a sanitizer,
-// shows a failed file, printer or store call in its own way (an error box or the printer
-// question), never reports as done what is not, and keeps every file that was there whole:
-// byte for byte, or for a list or memo file, passing the store's integrity check and holding
-// what it held. A window or menu the heap cannot give does not open, and nothing else happens.
+// creation, a list's comment, adding and deleting a contact, the memo file's creation, memo
+// saving, printing labels to a file and to a print command, printing a memo to a file) runs
+// again and again with one host call failing, the first, then the second, and so on until a
+// run meets no failure. Three passes: the disk's calls (a file's open, read, write, fsync or
+// rename, the keyed store's writes and syncs) failing once, from then on, and from then on as
+// a full disk; the program's heap blocks failing once and from then on; and every kind of call
+// counted together, once and for good, with a full disk. Whatever fails, the program never
+// crashes or trips a sanitizer, shows a failed file, printer or store call in its own way (an
+// error box or the printer question), never reports as done what is not, and keeps every file
+// that was there whole: byte for byte, or for a list or memo file, passing the store's
+// integrity check and holding what it held. A window or menu the heap cannot give does not
+// open, and nothing else happens.
 #include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,10 @@
 #include "platform/record_manager.h"
 #include "platform/sqlite_store.h"
 #include "settings/config.h"
+#include "store/deletion.h"
 #include "store/file_select.h"
 #include "store/list_builder.h"
+#include "store/record_form.h"
 #include "support/loop_runs.h"
 #include "support/program_fixture.h"
 #include "support/snapshot_host.h"
@@ -605,6 +608,68 @@ Operation changing_the_comment() {
             }};
 }
 
+// Adding a contact through the form (ended with F7): after any failure the list is whole,
+// holds its old contacts and the new one only when it was reported added, RECORDS is what it
+// holds, and a contact not added was shown failing.
+Operation adding_a_contact() {
+    return {"AddingAContact",
+            [](FaultLoop&) {
+                make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
+            },
+            [](FaultLoop& t) {
+                load_clients(2);
+                // One contact: a box after a failure takes the key that comes next, so a
+                // second contact's keys would go to the first one's form.
+                t.screens.type("Smith").enter().type("John").extended(key::kScanF7);
+            },
+            [] {
+                add_records();
+                return 0;
+            },
+            {},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.PRX");
+                const Names held = contacts_of("CLIENTS");
+                EXPECT_EQ(static_cast<size_t>(run.record_count), held.size())
+                    << "RECORDS is not what is held";
+                const Names all = {"Adams", "Baker", "Smith"};
+                EXPECT_TRUE(std::includes(all.begin(), all.end(), held.begin(), held.end()))
+                    << testing::PrintToString(held);
+                EXPECT_TRUE(held.size() >= 2 && held[0] == "Adams" && held[1] == "Baker")
+                    << "an old contact lost";
+                if (!run.shown()) {
+                    EXPECT_EQ(held, all) << "a contact not added, with no failure shown";
+                }
+            }};
+}
+
+// Deleting the current contact after "Delete this record ? " Y: the contact is gone and
+// RECORDS one less, or it is there and the failure was shown; the other contacts stay.
+Operation deleting_a_contact() {
+    return {"DeletingAContact",
+            [](FaultLoop&) {
+                make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}, {"Clark"}});
+            },
+            [](FaultLoop& t) {
+                load_clients(3);  // Adams current
+                t.screens.type("y");
+            },
+            [] { return delete_record(); },
+            {},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.PRX");
+                const Names held = contacts_of("CLIENTS");
+                EXPECT_EQ(static_cast<size_t>(run.record_count), held.size())
+                    << "RECORDS is not what is held";
+                EXPECT_TRUE(held == (Names{"Baker", "Clark"}) ||
+                            held == (Names{"Adams", "Baker", "Clark"}))
+                    << held.size() << " held";
+                if (held.size() == 3) {
+                    EXPECT_TRUE(run.shown()) << "the contact kept with no failure shown";
+                }
+            }};
+}
+
 // Saving a memo, a new one or a change to one stored: a refused save is shown, leaves the
 // memo file whole with the memo stored before and nothing else, and keeps the typed text; a
 // save reported done is in the file, and the memo list shows it (or says "Not Enough Memory").
@@ -817,11 +882,13 @@ Operation printing_a_memo() {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultLoop,
-    ::testing::Values(
-        configuration_writing(), exporting(), importing(), list_creation(), changing_the_comment(),
-        memo_saving("MemoSavingANewMemo", true, {"Kept: the old text", "Typed: the new text"}),
-        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_file_creation(),
-        printing_labels(), printing_to_a_command(), printing_a_memo()),
+    ::testing::Values(configuration_writing(), exporting(), importing(), list_creation(),
+                      changing_the_comment(), adding_a_contact(), deleting_a_contact(),
+                      memo_saving("MemoSavingANewMemo", true,
+                                  {"Kept: the old text", "Typed: the new text"}),
+                      memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
+                      memo_file_creation(), printing_labels(), printing_to_a_command(),
+                      printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace
