@@ -930,6 +930,9 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         // touches the leaves of four indexes at random, and every page the cache cannot hold
         // is written to the journal and read back again.
         exec(db, "PRAGMA cache_size = -16384");
+        // The journal is folded back into the file once it holds 10,000 pages (40 MiB), not
+        // 1,000: a page that one commit after another changes is written back far less often.
+        exec(db, "PRAGMA wal_autocheckpoint = 10000");
     }
     if (status != kOk) {
         sqlite3_close_v2(db);
