@@ -185,37 +185,27 @@ TEST_F(ColourScreen, KeysMoveThroughTheNineNumbersInOrder) {
         EXPECT_FALSE(run_screen());
         EXPECT_EQ(cursor(), places[item]);
     }
-    struct Case {
-        const char* name;
-        std::function<void(ScriptedHost&)> keys;
-        int item;
-    };
-    const Case cases[] = {
-        {"Down on Box Borders goes to Screen Foreground",
-         [](ScriptedHost& h) {
-             for (int i = 0; i < 8; ++i) h.extended(key::kScanDown);
-             h.extended(key::kScanDown);
-         },
-         0},
-        {"Up on Screen Foreground goes to Box Borders",
-         [](ScriptedHost& h) { h.extended(key::kScanUp); }, 8},
-        {"Shift+Tab goes back one",
-         [](ScriptedHost& h) { h.enter().enter().extended(key::kScanShiftTab); }, 1},
-        {"Home stays in the number (the field input takes it)",
-         [](ScriptedHost& h) { h.enter().enter().extended(key::kScanHome); }, 2},
-        {"a refused key stays", [](ScriptedHost& h) { h.enter().type("x").extended(key::kScanF6); },
-         1},
-        {"PgDn stays", [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgDn); }, 2},
-        {"PgUp goes to the first",
-         [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgUp); }, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        c.keys(host);
-        EXPECT_FALSE(run_screen());
-        EXPECT_EQ(cursor(), places[c.item]);
-    }
+    expect_keys_reach(
+        {
+            {"Down on Box Borders goes to Screen Foreground",
+             [](ScriptedHost& h) {
+                 for (int i = 0; i < 8; ++i) h.extended(key::kScanDown);
+                 h.extended(key::kScanDown);
+             },
+             0},
+            {"Up on Screen Foreground goes to Box Borders",
+             [](ScriptedHost& h) { h.extended(key::kScanUp); }, 8},
+            {"Shift+Tab goes back one",
+             [](ScriptedHost& h) { h.enter().enter().extended(key::kScanShiftTab); }, 1},
+            {"Home stays in the number (the field input takes it)",
+             [](ScriptedHost& h) { h.enter().enter().extended(key::kScanHome); }, 2},
+            {"a refused key stays",
+             [](ScriptedHost& h) { h.enter().type("x").extended(key::kScanF6); }, 1},
+            {"PgDn stays", [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgDn); }, 2},
+            {"PgUp goes to the first",
+             [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgUp); }, 0},
+        },
+        places);
 }
 
 TEST_F(ColourScreen, TypedNumbersAreBroughtIntoRangeAndShownAtOnce) {

@@ -123,36 +123,27 @@ TEST_F(DefaultsScreen, KeysMoveThroughTheFourteenItems) {
         const std::pair<int, int> place = item == 10 ? std::make_pair(14, 43) : kPlaces[item];
         EXPECT_EQ(cursor(), place);
     }
-    struct Case {
-        const char* name;
-        std::function<void(ScriptedHost&)> keys;
-        int item;
-    };
-    const Case cases[] = {
-        {"Down from the Epson question to the memo heading",
-         [](ScriptedHost& h) { to_epson(h).extended(key::kScanDown); }, 13},
-        {"Down on the memo-heading question goes to Company",
-         [](ScriptedHost& h) { to_epson(h).extended(key::kScanDown).extended(key::kScanDown); }, 0},
-        {"Up on Company goes to the memo-heading question",
-         [](ScriptedHost& h) { h.extended(key::kScanUp); }, 13},
-        {"Up on the Epson question goes to Ext",
-         [](ScriptedHost& h) { to_epson(h).extended(key::kScanUp); }, 11},
-        {"Shift+Tab goes back one", [](ScriptedHost& h) { h.enter().extended(key::kScanShiftTab); },
-         0},
-        {"Enter and Control+Enter do nothing on a Y/N answer",
-         [](ScriptedHost& h) { to_epson(h).enter().key(10, 0x1C); }, 12},
-        {"y answers and stays", [](ScriptedHost& h) { to_epson(h).type("y"); }, 12},
-        {"PgDn stays", [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgDn); }, 2},
-        {"PgUp goes to Company",
-         [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgUp); }, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        c.keys(host);
-        EXPECT_FALSE(run_screen());
-        EXPECT_EQ(cursor(), kPlaces[c.item]);
-    }
+    expect_keys_reach(
+        {
+            {"Down from the Epson question to the memo heading",
+             [](ScriptedHost& h) { to_epson(h).extended(key::kScanDown); }, 13},
+            {"Down on the memo-heading question goes to Company",
+             [](ScriptedHost& h) { to_epson(h).extended(key::kScanDown).extended(key::kScanDown); },
+             0},
+            {"Up on Company goes to the memo-heading question",
+             [](ScriptedHost& h) { h.extended(key::kScanUp); }, 13},
+            {"Up on the Epson question goes to Ext",
+             [](ScriptedHost& h) { to_epson(h).extended(key::kScanUp); }, 11},
+            {"Shift+Tab goes back one",
+             [](ScriptedHost& h) { h.enter().extended(key::kScanShiftTab); }, 0},
+            {"Enter and Control+Enter do nothing on a Y/N answer",
+             [](ScriptedHost& h) { to_epson(h).enter().key(10, 0x1C); }, 12},
+            {"y answers and stays", [](ScriptedHost& h) { to_epson(h).type("y"); }, 12},
+            {"PgDn stays", [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgDn); }, 2},
+            {"PgUp goes to Company",
+             [](ScriptedHost& h) { h.enter().enter().extended(key::kScanPgUp); }, 0},
+        },
+        kPlaces);
 }
 
 TEST_F(DefaultsScreen, AFullFieldEndsAndIsEditedAgainFromItsFirstColumn) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/program_state.h"
 #include "platform/bda.h"
@@ -68,6 +70,23 @@ protected:
     void replace_config(const std::string& bytes) const {
         if (!bytes.empty()) write_file("PRX.CFG", bytes);
         else std::remove(path_of("PRX.CFG").c_str());
+    }
+
+    // Keys scripted on a fresh start, and the item they leave edited.
+    struct KeyCase {
+        const char* name;
+        std::function<void(ScriptedHost&)> keys;
+        int item;
+    };
+    // Each case's keys leave the cursor on its item, whose place `places` gives.
+    void expect_keys_reach(const std::vector<KeyCase>& cases, const std::pair<int, int>* places) {
+        for (const KeyCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            restart();
+            c.keys(host);
+            EXPECT_FALSE(run_screen());
+            EXPECT_EQ(cursor(), places[c.item]);
+        }
     }
 
     // F1 on the item reached by `items` Enters shows the help, and the key that closes it puts

@@ -43,9 +43,7 @@ blue="48;5;19"
 # A list to work on: Utilities is offered only with a list loaded.
 first_start
 new_list CLIENTS "Shop"
-typed "Smith"
-keys F7
-sleep 0.3
+add_contact Smith
 keys Escape
 expect "MAIN MENU"
 expect "RECORDS  1"

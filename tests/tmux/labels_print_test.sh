@@ -14,15 +14,7 @@ first_start "PENROSTER_PRINTER='$home/labels.out'"
 new_list CLIENTS "Label road"
 for contact in "Smith|Anna|" "Jones|Bob|Acme Corp" "Brown|Cy|"; do
   IFS='|' read -r last first company <<<"$contact"
-  typed "$last"
-  keys Enter
-  typed "$first"
-  if [ -n "$company" ]; then
-    keys Enter
-    typed "$company"
-  fi
-  keys F7
-  sleep 0.3
+  add_contact "$last" "$first" ${company:+"$company"}
 done
 keys Escape
 expect "RECORDS  3"

@@ -65,6 +65,18 @@ new_list() {
   keys Enter
   expect "EDITING COMMANDS"
 }
+# On the editing screen: a contact added with F7, its fields typed in screen order from Last
+# Name (Enter between them).
+add_contact() {
+  typed "$1"
+  shift
+  for field in "$@"; do
+    keys Enter
+    typed "$field"
+  done
+  keys F7
+  sleep 0.3
+}
 # From the main menu: the list NAME loaded from the Files menu.
 open_list() {
   keys f

@@ -14,11 +14,7 @@ text_area() { screen | sed -n '4,23p' | sed -E 's/^ │ //; s/ *│ *$//'; }
 # A list with one contact.
 first_start
 new_list CLIENTS ""
-typed "Smith"
-keys Enter
-typed "Anna"
-keys F7
-sleep 0.3
+add_contact Smith Anna
 keys Escape
 expect "RECORDS  1"
 

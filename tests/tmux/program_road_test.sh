@@ -33,18 +33,8 @@ tmux -L "$socket" kill-server
 start
 expect "MAIN MENU"
 new_list CLIENTS "Customers of the shop"
-typed "Smith"
-keys Enter
-typed "Anna"
-keys F7
-sleep 0.3
-typed "Jones"
-keys Enter
-typed "Bob"
-keys Enter
-typed "Acme Corp"
-keys F7
-sleep 0.3
+add_contact Smith Anna
+add_contact Jones Bob "Acme Corp"
 keys Escape
 expect "MAIN MENU"
 expect "RECORDS  2"

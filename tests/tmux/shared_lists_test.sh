@@ -37,11 +37,7 @@ home=$pc1_home
 first_start "$store"
 pc1=$socket
 new_list SHARED "The office list"
-typed "Smith"
-keys Enter
-typed "Anna"
-keys F7
-sleep 0.3
+add_contact Smith Anna
 keys Escape
 expect "MAIN MENU"
 expect "RECORDS  1"
@@ -60,11 +56,7 @@ expect "CURRENT FILE SHARED"
 expect "Smith"
 keys a
 expect "EDITING COMMANDS"
-typed "Young"
-keys Enter
-typed "Bob"
-keys F7
-sleep 0.3
+add_contact Young Bob
 keys Escape
 expect "MAIN MENU"
 expect "RECORDS  2"
