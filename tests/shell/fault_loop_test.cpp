@@ -1,16 +1,16 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
-// creation, a list's comment, adding and deleting a contact, the memo file's creation, memo
-// saving, printing labels to a file and to a print command, printing a memo to a file) runs
-// again and again with one host call failing, the first, then the second, and so on until a
-// run meets no failure. Three passes: the disk's calls (a file's open, read, write, fsync or
-// rename, the keyed store's writes and syncs) failing once, from then on, and from then on as
-// a full disk; the program's heap blocks failing once and from then on; and every kind of call
-// counted together, once and for good, with a full disk. Whatever fails, the program never
-// crashes or trips a sanitizer, shows a failed file, printer or store call in its own way (an
-// error box or the printer question), never reports as done what is not, and keeps every file
-// that was there whole: byte for byte, or for a list or memo file, passing the store's
-// integrity check and holding what it held. A window or menu the heap cannot give does not
-// open, and nothing else happens.
+// creation, a list's comment, adding, editing and deleting a contact, the memo file's
+// creation, memo saving, printing labels to a file and to a print command, printing a memo to
+// a file) runs again and again with one host call failing, the first, then the second, and so
+// on until a run meets no failure. Three passes: the disk's calls (a file's open, read, write,
+// fsync or rename, the keyed store's writes and syncs) failing once, from then on, and from
+// then on as a full disk; the program's heap blocks failing once and from then on; and every
+// kind of call counted together, once and for good, with a full disk. Whatever fails, the
+// program never crashes or trips a sanitizer, shows a failed file, printer or store call in
+// its own way (an error box or the printer question), never reports as done what is not, and
+// keeps every file that was there whole: byte for byte, or for a list or memo file, passing
+// the store's integrity check and holding what it held. A window or menu the heap cannot give
+// does not open, and nothing else happens.
 #include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
@@ -61,17 +61,18 @@ constexpr const char* kRetryQuestion = "The printer is not ready. Retry ? ";
 // What one run of an operation left, read before the program closed its files.
 struct RunRecord {
     Fault fault;
-    bool returned = false;   // the operation returned (false: it waited for more keys)
-    FaultOutcome outcome;    // calls counted and failed
-    unsigned failed = 0;     // the kinds of the calls failed
-    Names boxes;             // the texts of the error boxes waited on
-    bool asked = false;      // the printer question was waited on
-    Files after;             // the directory's files (keyed files' side files aside)
-    int record_count = 0;    // RECORDS
-    bool loaded = false;     // a list is loaded (not raw mode)
-    int memo_count = 0;      // the memo list's count
-    std::string memo_line0;  // the memo buffer's first line
-    int result = -1;         // what the operation returned, where it returns something
+    bool returned = false;     // the operation returned (false: it waited for more keys)
+    FaultOutcome outcome;      // calls counted and failed
+    unsigned failed = 0;       // the kinds of the calls failed
+    Names boxes;               // the texts of the error boxes waited on
+    bool asked = false;        // the printer question was waited on
+    Files after;               // the directory's files (keyed files' side files aside)
+    int record_count = 0;      // RECORDS
+    bool loaded = false;       // a list is loaded (not raw mode)
+    int memo_count = 0;        // the memo list's count
+    std::string memo_line0;    // the memo buffer's first line
+    std::string working_last;  // the Last name of the record on show
+    int result = -1;           // what the operation returned, where it returns something
 
     bool shown() const { return !boxes.empty() || asked; }
     // A call of the disk (not a heap block) failed.
@@ -252,6 +253,7 @@ private:
         run.loaded = app().raw_mode == 0;
         run.memo_count = memo_state().count;
         run.memo_line0 = memo_line(memo_state().buffer, 0);
+        run.working_last = field_string(app().working_record, kLast);
         machine::printer_configure("");
         memo_file_release();
         memo_state_reset();
@@ -643,6 +645,39 @@ Operation adding_a_contact() {
             }};
 }
 
+// Editing the current contact (its Last name changed, F7): the list holds the changed record
+// or, with the failure shown, the old one; RECORDS stays; and the record on show is one the
+// list holds, never the typed text of a change that was not stored.
+Operation editing_a_contact() {
+    return {"EditingAContact",
+            [](FaultLoop&) {
+                make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}, {"Clark"}});
+            },
+            [](FaultLoop& t) {
+                load_clients(3);  // Adams current
+                t.screens.extended(key::kScanCtrlEnd).type("Young").extended(key::kScanF7);
+            },
+            [] {
+                edit_record();
+                return 0;
+            },
+            {},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.PRX");
+                const Names held = contacts_of("CLIENTS");
+                const Names changed = {"Baker", "Clark", "Young"};
+                const Names old = {"Adams", "Baker", "Clark"};
+                EXPECT_TRUE(held == changed || held == old) << testing::PrintToString(held);
+                EXPECT_EQ(run.record_count, 3);
+                EXPECT_TRUE(std::find(held.begin(), held.end(), run.working_last) != held.end())
+                    << "the record on show, " << run.working_last << ", is not in the list";
+                if (held == old) {
+                    EXPECT_TRUE(run.shown() || !run.disk_failed())
+                        << "the change not stored, with no failure shown";
+                }
+            }};
+}
+
 // Deleting the current contact after "Delete this record ? " Y: the contact is gone and
 // RECORDS one less, or it is there and the failure was shown; the other contacts stay.
 Operation deleting_a_contact() {
@@ -882,13 +917,12 @@ Operation printing_a_memo() {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultLoop,
-    ::testing::Values(configuration_writing(), exporting(), importing(), list_creation(),
-                      changing_the_comment(), adding_a_contact(), deleting_a_contact(),
-                      memo_saving("MemoSavingANewMemo", true,
-                                  {"Kept: the old text", "Typed: the new text"}),
-                      memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
-                      memo_file_creation(), printing_labels(), printing_to_a_command(),
-                      printing_a_memo()),
+    ::testing::Values(
+        configuration_writing(), exporting(), importing(), list_creation(), changing_the_comment(),
+        adding_a_contact(), editing_a_contact(), deleting_a_contact(),
+        memo_saving("MemoSavingANewMemo", true, {"Kept: the old text", "Typed: the new text"}),
+        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_file_creation(),
+        printing_labels(), printing_to_a_command(), printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace
