@@ -104,7 +104,8 @@ EOF
     ;;
   restart)
     dir=${2:?directory}
-    rm -f "$dir/data/postmaster.pid"
+    # What the killed server left: its lock files, whose process ids may have been reused.
+    rm -f "$dir/data/postmaster.pid" "$dir"/socket/.s.PGSQL.*
     start_server "$dir"
     ;;
   stop)

@@ -32,6 +32,7 @@
 #include "platform/pg_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -221,6 +222,13 @@ int Connection::check(const PGresult* r) {
 }
 
 int Connection::ensure() {
+    // A connection that has input waiting while no statement is outstanding has been ended by
+    // the server (a restart, a crash, an administrator): found now, before a change is sent
+    // that might or might not then have been done, it is simply made again.
+    if (alive() && PQpipelineStatus(c_) == PQ_PIPELINE_OFF) {
+        pollfd waiting{PQsocket(c_), POLLIN, 0};
+        if (::poll(&waiting, 1, 0) > 0) PQconsumeInput(c_);
+    }
     if (!alive()) {
         close();
         // Defaults first: the connection string given overrides any of them. The keepalives

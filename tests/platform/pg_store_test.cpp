@@ -366,12 +366,24 @@ TEST_F(KilledServer, CallsAnswerAStatusWhileItIsDownAndReconnectWhenItIsBack) {
     EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1, 2, 7}));
     EXPECT_EQ(count(*f), 4u);
 
+    // A server that went and came back between two calls: the next change is simply done.
+    server("kill");
+    server("restart");
+    ASSERT_EQ(get(*f, Get::Last, 0, r), keyed::kOk);
+    ASSERT_EQ(f->erase(), keyed::kOk);
+    ASSERT_EQ(insert(*f, 7), keyed::kOk);
+    server("kill");
+    server("restart");
+    ASSERT_EQ(insert(*f, 6), keyed::kOk);
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1, 2, 6, 7}));
+    ASSERT_EQ(get(*f, Get::Equal, 6, r), keyed::kOk);
+    ASSERT_EQ(f->erase(), keyed::kOk);
+
     // A transaction open when the server goes is gone with it, and says so until it is ended.
     ASSERT_EQ(f->begin_transaction(), keyed::kOk);
     ASSERT_EQ(insert(*f, 8), keyed::kOk);
     server("kill");
     server("restart");
-    EXPECT_EQ(insert(*f, 9), keyed::kIoError);  // the call that finds the connection lost
     EXPECT_EQ(insert(*f, 9), keyed::kTransactionError);
     EXPECT_EQ(f->end_transaction(), keyed::kTransactionError);
     EXPECT_FALSE(f->in_transaction());
