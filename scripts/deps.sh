@@ -6,12 +6,14 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux procps clang libclang-rt-14-dev sqlite3)
-# The shared store's client library, and a server for its tests.
-packages+=(postgresql libpq-dev)
+# The shared store's client library.
+packages+=(libpq-dev)
 # With --tests, also the programs the README's recipes and the manual page check run: enscript
-# and Ghostscript (labels to PDF), abook and csvtool (vCard), groff and man (the manual page).
+# and Ghostscript (labels to PDF), abook and csvtool (vCard), groff and man (the manual page);
+# and a PostgreSQL server, for the throw-away one the tests of the shared store start (the
+# program itself only connects to a server).
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(enscript ghostscript abook csvtool groff-base man-db)
+  packages+=(enscript ghostscript abook csvtool groff-base man-db postgresql)
 fi
 
 missing=()
