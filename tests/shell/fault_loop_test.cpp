@@ -1,16 +1,16 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
 // creation, a list's comment, adding, editing and deleting a contact, the memo file's
-// creation, memo saving, printing labels to a file and to a print command, printing a memo to
-// a file) runs again and again with one host call failing, the first, then the second, and so
-// on until a run meets no failure. Three passes: the disk's calls (a file's open, read, write,
-// fsync or rename, the keyed store's writes and syncs) failing once, from then on, and from
-// then on as a full disk; the program's heap blocks failing once and from then on; and every
-// kind of call counted together, once and for good, with a full disk. Whatever fails, the
-// program never crashes or trips a sanitizer, shows a failed file, printer or store call in
-// its own way (an error box or the printer question), never reports as done what is not, and
-// keeps every file that was there whole: byte for byte, or for a list or memo file, passing
-// the store's integrity check and holding what it held. A window or menu the heap cannot give
-// does not open, and nothing else happens.
+// creation, memo saving and deleting, printing labels to a file and to a print command,
+// printing a memo to a file) runs again and again with one host call failing, the first, then
+// the second, and so on until a run meets no failure. Three passes: the disk's calls (a file's
+// open, read, write, fsync or rename, the keyed store's writes and syncs) failing once, from
+// then on, and from then on as a full disk; the program's heap blocks failing once and from
+// then on; and every kind of call counted together, once and for good, with a full disk.
+// Whatever fails, the program never crashes or trips a sanitizer, shows a failed file,
+// printer or store call in its own way (an error box or the printer question), never reports
+// as done what is not, and keeps every file that was there whole: byte for byte, or for a list
+// or memo file, passing the store's integrity check and holding what it held. A window or menu
+// the heap cannot give does not open, and nothing else happens.
 #include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
@@ -770,6 +770,57 @@ Operation memo_saving(const char* name, bool new_memo, Names after) {
             }};
 }
 
+// Deleting a memo from the memo list: the memo is gone from the file and the list, or, with
+// the failure shown, both still hold it; the other memo stays.
+Operation memo_deleting() {
+    return {"MemoDeleting",
+            [](FaultLoop&) {
+                machine::calendar_fix(kMemoClock);
+                make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
+                load_list("CLIENTS", 2);
+                memo_state_reset();
+                memo_file_open();
+                ASSERT_EQ(memo_list_build(), 1);
+                MemoState& m = memo_state();
+                for (const char* subject : {"Kept", "Gone"}) {
+                    std::memset(m.buffer, 0, sizeof m.buffer);
+                    field_set(m.buffer, kMemoTo, "Adams");
+                    field_set(m.buffer, kMemoSubject, subject);
+                    m.new_memo = 1;
+                    m.selected = nullptr;
+                    ASSERT_EQ(memo_write(), 1);
+                }
+                memo_file_close();
+            },
+            [](FaultLoop& t) {
+                load_list("CLIENTS", 2);
+                memo_file_open();
+                ASSERT_EQ(memo_list_build(), 1);
+                ASSERT_EQ(memo_state().count, 2);
+                t.screens.type("xxxx");
+            },
+            [] {
+                MemoEntry* entry = memo_state().head;
+                while (entry != nullptr && std::string(entry->subject) != "Gone")
+                    entry = entry->next;
+                return memo_delete(entry);
+            },
+            {},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
+                t.expect_whole("CLIENTS.NTE");
+                const Names held = memos();
+                if (run.result == 1) {
+                    EXPECT_EQ(held, Names{"Kept:"}) << "a delete reported done left the memo";
+                    EXPECT_EQ(run.memo_count, 1);
+                } else {
+                    EXPECT_EQ(run.result, 0);
+                    EXPECT_EQ(held, (Names{"Gone:", "Kept:"}));
+                    EXPECT_EQ(run.memo_count, 2);
+                    EXPECT_FALSE(run.boxes.empty()) << "a refused delete not shown";
+                }
+            }};
+}
+
 // The memo file made on the first visit to a contact's memos: a failure is shown, and what
 // is left is either a whole memo file, empty and open for the memos to come, or none, so the
 // next visit makes it again.
@@ -921,8 +972,8 @@ INSTANTIATE_TEST_SUITE_P(
         configuration_writing(), exporting(), importing(), list_creation(), changing_the_comment(),
         adding_a_contact(), editing_a_contact(), deleting_a_contact(),
         memo_saving("MemoSavingANewMemo", true, {"Kept: the old text", "Typed: the new text"}),
-        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_file_creation(),
-        printing_labels(), printing_to_a_command(), printing_a_memo()),
+        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_deleting(),
+        memo_file_creation(), printing_labels(), printing_to_a_command(), printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace

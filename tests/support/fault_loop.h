@@ -27,7 +27,8 @@ struct Fault {
     FaultKind kind{};
 };
 
-// The host calls of files and the keyed store: every call that reaches a disk.
+// The host calls of files and the keyed store: every call that reaches a disk. A fault at
+// call INT64_MAX fails none and counts them all: the clean run.
 inline constexpr unsigned kDiskCalls = machine::kCallAll & ~machine::kCallAlloc;
 
 inline void arm_fault(const Fault& fault) {
@@ -36,14 +37,6 @@ inline void arm_fault(const Fault& fault) {
     plan.nth = fault.at;
     plan.for_good = fault.kind.for_good;
     plan.error = fault.kind.error;
-    machine::host_fault_set(plan);
-}
-
-// Counts every call of the kinds and fails none: how many calls a clean run makes.
-inline void count_calls(unsigned calls) {
-    machine::HostFault plan;
-    plan.kinds = calls;
-    plan.nth = INT64_MAX;
     machine::host_fault_set(plan);
 }
 
