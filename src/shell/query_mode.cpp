@@ -48,6 +48,9 @@ std::string unreadable_line(const std::string& name, int status) {
     switch (status) {
         case kStatusFileNotFound: return list + ": no such list in " + dos::home();
         case kStatusInvalidFileName:
+            // A sound name refused by the store names something that is not a plain file
+            // (a directory, a FIFO, a dangling link).
+            if (list_name_valid(name)) return list + ": not a mailing list, or damaged";
             return "'" + name + "' is not a list name (1 to 8 letters or digits)";
         case kStatusNotKeyedFile: return list + ": not a mailing list, or damaged";
         case kStatusFileBusy: return list + ": held by another program; try again";

@@ -155,6 +155,8 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
     make_list("CLIENTS");
     write_file("BROKEN.PRX", std::string("SQLite format 3") + std::string(2000, '\x5a'));
     write_file("EMPTY.PRX", "");
+    ASSERT_EQ(mkdir(path_of("FOLDER.PRX").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(path_of("PIPE.PRX").c_str(), 0600), 0);
     const std::string h = kHeading;
     const std::vector<QueryCase> cases = {
         // Last, then Company and Key matches, sorted by Last; contacts of one Last name in
@@ -221,6 +223,16 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
          2,
          "",
          "penroster: EMPTY: not a mailing list, or damaged\n"},
+        {"a directory by a list's name",
+         {"--query", "Sm", "FOLDER"},
+         2,
+         "",
+         "penroster: FOLDER: not a mailing list, or damaged\n"},
+        {"a FIFO by a list's name (never opened)",
+         {"--query", "Sm", "PIPE"},
+         2,
+         "",
+         "penroster: PIPE: not a mailing list, or damaged\n"},
         {"missing list, TEXT no record can hold",
          {"--query", "Ł", "NOLIST"},
          2,
