@@ -131,6 +131,10 @@ void flush_pipe(PrinterState& p, int64_t deadline) {
             continue;
         }
         p.fault = kPrinterIoError;
+        if (p.stream && n < 0 && (errno == ENOSPC || errno == EDQUOT)) {
+            p.fault = kPrinterOutOfPaper;  // a device with no room: the bytes wait
+            break;
+        }
         if (p.stream) {
             // The reader has gone away: the target is opened again for the bytes still held.
             ::close(p.fd);

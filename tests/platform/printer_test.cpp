@@ -248,6 +248,13 @@ TEST_F(Printer, AFullTmpfsIsOutOfPaper) {
     umount2(mount_point.c_str(), MNT_DETACH);
 }
 
+TEST_F(Printer, ADeviceWithNoRoomIsOutOfPaper) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    printer_configure("/dev/full");
+    EXPECT_EQ(send_all(std::string(8192, 'x')), kPrinterOutOfPaper);
+    EXPECT_EQ(printer_query(0), kPrinterOutOfPaper);
+}
+
 TEST_F(Printer, PortsOneAndTwoAreOffLineAndThereIsNoFourth) {
     printer_configure("");
     constexpr uint8_t kNotReady = 0x29;  // time-out, I/O error, out of paper
