@@ -11,13 +11,14 @@
 // as done what is not, and keeps every file that was there whole: byte for byte, or for a list
 // or memo file, passing the store's integrity check and holding what it held. A window or menu
 // the heap cannot give does not open, and nothing else happens.
-#include "support/fault_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -35,6 +36,7 @@
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
 #include "platform/calendar.h"
+#include "platform/host_faults.h"
 #include "platform/printer.h"
 #include "platform/record_manager.h"
 #include "platform/sqlite_store.h"
@@ -51,6 +53,54 @@
 #include "tui/keys.h"
 
 namespace {
+
+// One fault: the n-th host call the failure plan counts (platform/host_faults.h) fails once
+// with an I/O error, from then on with an I/O error, or from then on as a full disk.
+struct FaultKind {
+    bool for_good;
+    int error;
+    const char* name;
+};
+
+constexpr FaultKind kFaultKinds[] = {
+    {false, EIO, "once (I/O error)"},
+    {true, EIO, "from then on (I/O error)"},
+    {true, ENOSPC, "from then on (disk full)"},
+};
+
+struct Fault {
+    unsigned calls = 0;  // the kinds of host call counted (machine::HostCall bits)
+    int64_t at = 0;      // the counted call that fails first
+    FaultKind kind{};
+};
+
+// The host calls of files and the keyed store: every call that reaches a disk. A fault at
+// call INT64_MAX fails none and counts them all: the clean run.
+constexpr unsigned kDiskCalls = machine::kCallAll & ~machine::kCallAlloc;
+
+void arm_fault(const Fault& fault) {
+    machine::HostFault plan;
+    plan.kinds = fault.calls;
+    plan.nth = fault.at;
+    plan.for_good = fault.kind.for_good;
+    plan.error = fault.kind.error;
+    machine::host_fault_set(plan);
+}
+
+// The plan is cleared; what it counted stays readable until the next plan.
+struct FaultOutcome {
+    int64_t calls = 0;
+    int64_t failures = 0;
+};
+FaultOutcome disarm_fault() {
+    const FaultOutcome outcome{machine::host_fault_count(), machine::host_fault_failures()};
+    machine::host_fault_clear();
+    return outcome;
+}
+
+std::string fault_name(const Fault& f) {
+    return "call " + std::to_string(f.at) + " fails " + f.kind.name;
+}
 
 using Names = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
