@@ -103,6 +103,12 @@ bool choose_store() {
         return false;
     }
     keyed::pg_store_configure(store);
+    std::string problem;
+    if (!keyed::pg_store_probe(problem)) {
+        std::fprintf(stderr, "penroster: the list server of PENROSTER_STORE refused: %s\n",
+                     problem.c_str());
+        return false;
+    }
     record_manager_set_store(keyed::make_pg_store);
     return true;
 }

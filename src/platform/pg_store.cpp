@@ -31,11 +31,14 @@
 // fails leaves the transaction whole.
 #include "platform/pg_store.h"
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -151,10 +154,30 @@ private:
 
 void ignore_notice(void*, const char*) {}  // the screen is the program's: no notice reaches it
 
+// Connects. libpq writes a few warnings (a password file others may read) straight to standard
+// error, which is the terminal the program's screen is on: unless `loud`, they are kept off it.
+PGconn* connect_to(const char* const* keys, const char* const* values, bool loud) {
+    if (loud) return PQconnectdbParams(keys, values, 1);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    PGconn* c = PQconnectdbParams(keys, values, 1);
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    if (nowhere >= 0) ::close(nowhere);
+    return c;
+}
+
 // One connection to the server, made again on the first use after it was lost.
 class Connection {
 public:
-    Connection() = default;
+    // A `loud` connection lets libpq's own warnings through (the start-up probe, before the
+    // screen).
+    explicit Connection(bool loud = false) : loud_(loud) {}
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() { close(); }
@@ -188,6 +211,8 @@ public:
     int command(const std::string& sql);
     // The command tag of the last command ("COMMIT", or "ROLLBACK" for a failed transaction).
     std::string last_tag() const { return last_tag_; }
+    // Why the last connection failed, in libpq's words (which never hold the password).
+    const std::string& refusal() const { return refusal_; }
 
     // Inside a transaction: SAVEPOINT, the statement and RELEASE in one round trip (a
     // pipeline). A statement that fails is rolled back to the savepoint, and the transaction
@@ -211,6 +236,8 @@ private:
     int lock_timeout_ms_ = -1;
     std::vector<std::pair<std::string, std::string>> prepared_;  // name, text
     std::string last_tag_;
+    std::string refusal_;
+    bool loud_ = false;
 };
 
 int Connection::check(const PGresult* r) {
@@ -238,8 +265,9 @@ int Connection::ensure() {
                               "application_name",    "dbname",           nullptr};
         const char* values[] = {
             "10", "1", "5", "3", "3", "15000", "penroster", g_connection.c_str(), nullptr};
-        c_ = PQconnectdbParams(keys, values, 1);
+        c_ = connect_to(keys, values, loud_);
         if (!c_ || PQstatus(c_) != CONNECTION_OK) {
+            refusal_ = c_ ? PQerrorMessage(c_) : "out of memory";
             close();
             return kIoError;
         }
@@ -248,7 +276,8 @@ int Connection::ensure() {
         lock_timeout_ms_ = -1;
         Result r(PQexec(c_, "SELECT current_schema()"));
         if (check(r.get()) != kOk || PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0)) {
-            close();  // no schema on the search path to keep the lists in
+            refusal_ = "FATAL:  the search path names no schema to keep the lists in";
+            close();
             return kIoError;
         }
         schema_ = PQgetvalue(r.get(), 0, 0);
@@ -1258,6 +1287,20 @@ bool pg_store_names_server(const std::string& connection) {
 }
 
 void pg_store_configure(const std::string& connection) { g_connection = connection; }
+
+bool pg_store_probe(std::string& problem) {
+    Connection c(true);
+    if (c.ensure() == kOk) return true;
+    const std::string& why = c.refusal();
+    // The server answered and said no; one busy starting or stopping, or none reached, may
+    // well take the connection later.
+    auto says = [&](const char* words) { return why.find(words) != std::string::npos; };
+    const bool refused = (says("FATAL:") || says("no password supplied")) && !says("starting up") &&
+                         !says("shutting down") && !says("too many");
+    if (!refused) return true;
+    problem = why.substr(0, why.find_last_not_of("\n ") + 1);
+    return false;
+}
 
 std::unique_ptr<KeyedStore> make_pg_store(const std::string&) {
     return std::make_unique<PgStore>();

@@ -18,6 +18,12 @@ bool pg_store_names_server(const std::string& connection);
 // record manager's first call.
 void pg_store_configure(const std::string& connection);
 
+// Tries the configured server once, at start-up. False, with the server's answer in `problem`,
+// when it was reached and refused (no such database or user, a wrong password, a search path
+// that names no schema); true when it took the connection, or could not be reached (it may
+// come later: each call then answers an I/O error until it does).
+bool pg_store_probe(std::string& problem);
+
 // The store on the configured server. The program directory is not used: the lists are the
 // server's, the same for every PC.
 std::unique_ptr<KeyedStore> make_pg_store(const std::string& program_directory);

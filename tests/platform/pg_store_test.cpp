@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -283,6 +284,68 @@ TEST_F(PgStoreTest, TablesThatAreNotLaidOutAsKeyedFilesAnswer30) {
     sql(connection_, "UPDATE penroster_files SET spec = '\\x0102'::bytea");
     std::unique_ptr<KeyedFile> g;
     EXPECT_EQ(store_->open(kName, false, g), keyed::kNotKeyedFile);
+}
+
+TEST_F(PgStoreTest, AServerThatRefusesIsToldAtStartUpOneAwayIsNot) {
+    struct Case {
+        std::string connection;
+        bool usable;
+        const char* told;  // in the server's answer
+    };
+    const std::string dir = "/tmp/penroster-no-server-" + std::to_string(::getpid());
+    const Case cases[] = {
+        {connection_, true, ""},
+        {connection_ + " dbname=nosuchlist", false, "nosuchlist"},
+        {connection_ + " options=-csearch_path=nosuchschema", false, "no schema"},
+        {connection_ + " passfile=/dev/null", false, "password"},
+        {"host=" + dir + " dbname=lists", true, ""},  // no server there now: it may come
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connection);
+        keyed::pg_store_configure(c.connection);
+        std::string problem;
+        EXPECT_EQ(keyed::pg_store_probe(problem), c.usable) << problem;
+        EXPECT_NE(problem.find(c.told), std::string::npos) << problem;
+    }
+    keyed::pg_store_configure(connection_);
+}
+
+TEST_F(PgStoreTest, NothingOfLibpqReachesTheTerminalWhileTheProgramRuns) {
+    // A password file others may read: libpq warns of it on standard error at every connect
+    // (and uses no password).
+    const size_t at = connection_.find("passfile=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string passfile = connection_.substr(at + 9, connection_.find(' ', at) - at - 9);
+    const std::string shared = passfile + ".shared";
+    ASSERT_EQ(std::system(("cp " + passfile + " " + shared + " && chmod 644 " + shared).c_str()),
+              0);
+    keyed::pg_store_configure(connection_ + " passfile=" + shared);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    FILE* caught = std::tmpfile();
+    ::dup2(fileno(caught), 2);
+    {
+        // libpq will not use such a file: the server is not let in, and says nothing on screen.
+        std::unique_ptr<KeyedStore> store = keyed::make_pg_store("");
+        EXPECT_EQ(store->exists(kName), keyed::kIoError);
+        std::unique_ptr<KeyedFile> f;
+        EXPECT_EQ(store->open(kName, false, f), keyed::kIoError);
+        std::string problem;
+        keyed::pg_store_probe(problem);  // the start-up probe, before the screen, may speak
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text(4096, '\0');
+    std::rewind(caught);
+    text.resize(std::fread(&text[0], 1, text.size(), caught));
+    std::fclose(caught);
+    std::remove(shared.c_str());
+    keyed::pg_store_configure(connection_);
+    // One warning, the probe's; none from the store's own connections.
+    const size_t first = text.find("WARNING");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("WARNING", first + 1), std::string::npos) << text;
 }
 
 TEST(PgStoreConnection, OnlyConnectionStringsChooseTheServer) {

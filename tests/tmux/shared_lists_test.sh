@@ -3,7 +3,8 @@
 # PostgreSQL test server (PENROSTER_TEST_PG, started by scripts/test.sh): a list made on the
 # first shows in the second's FILES window, a contact the second adds shows on the first at
 # its next key. A PENROSTER_STORE that is not a connection string stops the program with a
-# message that does not repeat it. Exits 77 (skipped) without a server.
+# message that does not repeat it; one the server refuses, with the server's answer. Exits 77
+# (skipped) without a server.
 #
 # Usage: shared_lists_test.sh PATH_TO_PENROSTER
 set -euo pipefail
@@ -21,6 +22,15 @@ set -e
 echo "$message" | grep -q "PENROSTER_STORE is not a PostgreSQL connection string" ||
   fail "no message for an unreadable PENROSTER_STORE: $message"
 if echo "$message" | grep -q "s3cret"; then fail "the message shows the password"; fi
+# A server that answers no: its answer, before the screen.
+set +e
+message=$(PENROSTER_HOME="$home" PENROSTER_STORE="$PENROSTER_TEST_PG dbname=nosuchlist" \
+  "$binary" 2>&1 </dev/null)
+status=$?
+set -e
+[ $status -eq 78 ] || fail "a refusing server exits $status, not 78"
+echo "$message" | grep -q 'refused: .*database "nosuchlist" does not exist' ||
+  fail "the server's answer is not shown: $message"
 
 # The lists of this test in a schema of its own, dropped at the end.
 schema="tmux_shared_$$"
