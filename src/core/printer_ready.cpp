@@ -13,7 +13,6 @@ constexpr const char* kRetryQuestion = "The printer is not ready. Retry ? ";
 int printer_ready() { return printer_ready_or_end() == 1 ? 1 : 0; }
 
 int printer_job_done() {
-    if ((printer_status(kPort) & kPrinterNotReady) != 0) return 0;
     for (;;) {
         if ((printer_drained_status(kPort) & kPrinterNotReady) == 0) return 1;
         char answer[2] = {};

@@ -16,6 +16,5 @@ int printer_ready_or_end();
 
 // The check at the end of a printout: 1 when every byte it sent has reached the printer. When
 // the last bytes cannot be written, the same retry question as printer_ready (Y writes them
-// again); 0 when it was answered otherwise. A printout that already found the printer not
-// ready (and was stopped there) is not asked again: 0 at once.
+// again); 0 when it was answered otherwise.
 int printer_job_done();

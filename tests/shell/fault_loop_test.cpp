@@ -949,6 +949,44 @@ Operation printing_labels() {
             }};
 }
 
+// Copies of the current record ("Record", 4 labels): the whole job is held back until its end,
+// so the end of the printout writes it; when that fails the question is asked.
+Operation printing_copies() {
+    return {"PrintingCopiesOfARecord",
+            [](FaultLoop& t) {
+                make_list("CLIENTS", "Customers", {{"Adams", "Ann", "Acme", "66212"}});
+                t.write_file("LABELS.PRN", "An earlier printout\r\n\f");
+            },
+            [](FaultLoop& t) {
+                machine::printer_configure(t.path_of("LABELS.PRN"));
+                load_clients(1);
+                t.screens.type("r4\r");
+            },
+            [] {
+                print_menu();
+                return 0;
+            },
+            {"LABELS.PRN"},
+            [](FaultLoop&, const RunRecord& run, const RunRecord& reference) {
+                const std::string old_bytes = "An earlier printout\r\n\f";
+                const std::string& printed = run.after.at("LABELS.PRN");
+                ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout";
+                const std::string& whole = reference.after.at("LABELS.PRN");
+                EXPECT_NE(whole.find("Ann Adams"), std::string::npos);
+                // The job sends its first carriage return before it asks about the printer:
+                // when the file fails to open just then and opens at the question, that one
+                // byte is lost, as on a printer switched off for that moment.
+                const std::string without_first_byte =
+                    old_bytes + whole.substr(std::min(whole.size(), old_bytes.size() + 1));
+                if (!run.shown()) {
+                    EXPECT_TRUE(printed == whole || (!run.disk_failed() && printed == old_bytes) ||
+                                (!run.fault.kind.for_good && printed == without_first_byte))
+                        << "a job that asked nothing is not whole: " << printed.size() << " of "
+                        << whole.size() << " bytes";
+                }
+            }};
+}
+
 // Labels printed through a print command: the same job piped to "cat > PIPED.PRN". A write
 // the pipe refuses loses the job and stands as a printer that is not ready, asked about; a job
 // that asked nothing reached the command whole.
@@ -1018,12 +1056,14 @@ Operation printing_a_memo() {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultLoop,
-    ::testing::Values(
-        configuration_writing(), exporting(), importing(), list_creation(), changing_the_comment(),
-        adding_a_contact(), editing_a_contact(), deleting_a_contact(),
-        memo_saving("MemoSavingANewMemo", true, {"Kept: the old text", "Typed: the new text"}),
-        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_deleting(),
-        memo_file_creation(), printing_labels(), printing_to_a_command(), printing_a_memo()),
+    ::testing::Values(configuration_writing(), exporting(), importing(), list_creation(),
+                      changing_the_comment(), adding_a_contact(), editing_a_contact(),
+                      deleting_a_contact(),
+                      memo_saving("MemoSavingANewMemo", true,
+                                  {"Kept: the old text", "Typed: the new text"}),
+                      memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
+                      memo_deleting(), memo_file_creation(), printing_labels(), printing_copies(),
+                      printing_to_a_command(), printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace
