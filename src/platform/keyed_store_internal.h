@@ -38,6 +38,18 @@ struct FileDef {
 
     bool variable() const { return flags & kFileVariable; }
     bool truncates() const { return variable() && (flags & kFileTruncate); }
+    // The length a record of `length` bytes is stored as having: its own in a variable-length
+    // file, the record length in a fixed one.
+    int record_size(uint16_t length) const { return variable() ? length : record_length; }
+    // How many of its bytes are stored: the trailing blanks of the variable part are cut off
+    // when the file truncates blanks.
+    int stored_length(const uint8_t* data, uint16_t length) const {
+        if (!variable()) return record_length;
+        int n = length;
+        if (truncates())
+            while (n > record_length && data[n - 1] == ' ') --n;
+        return n;
+    }
 };
 
 // Checks and parses a file specification; returns a Status (kOk, or why it is refused).

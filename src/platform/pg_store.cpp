@@ -450,13 +450,14 @@ public:
 private:
     bool valid_key(int key) const { return key >= 0 && key < static_cast<int>(def_.keys.size()); }
     int write_check(uint16_t length) const;
-    int stored_length(const uint8_t* data, uint16_t length) const;
     int ready();
     int change_begin();
     int change_end(int status);
     int change(const std::string& name, const std::string& sql, const Params& p, Result& out);
     int flush_counters();
     int reload_counters();
+    void record_params(Params& p, const uint8_t* data, uint16_t length, bool keys) const;
+    int insert_alone(const uint8_t* data, uint16_t length, int64_t& id);
     int insert_in_transaction(const uint8_t* data, uint16_t length, int64_t& id);
     int read(int key, Read which, const Params& p, Result& out);
     int after_read(int status);
@@ -619,14 +620,6 @@ int PgFile::write_check(uint16_t length) const {
     return kOk;
 }
 
-int PgFile::stored_length(const uint8_t* data, uint16_t length) const {
-    if (!def_.variable()) return def_.record_length;
-    int n = length;
-    if (def_.truncates())
-        while (n > def_.record_length && data[n - 1] == ' ') --n;
-    return n;
-}
-
 // Connects when the connection was lost; a transaction open on a lost connection is gone,
 // and the calls after it say so until it is ended.
 int PgFile::ready() {
@@ -729,12 +722,7 @@ int PgFile::insert_in_transaction(const uint8_t* data, uint16_t length, int64_t&
     id = txn_next_ + 1;
     Params p;
     p.int8(id);
-    p.int4(def_.variable() ? length : def_.record_length);
-    p.bytes(data, stored_length(data, length));
-    for (const KeyDef& kd : def_.keys) {
-        if (kd.is_null(data)) p.null();
-        else p.bytes(data + kd.offset, kd.length);
-    }
+    record_params(p, data, length, true);
     Result r;
     if (int st = change("t " + name_, txn_insert_sql_, p, r)) return st;
     txn_next_ = id;
@@ -743,30 +731,37 @@ int PgFile::insert_in_transaction(const uint8_t* data, uint16_t length, int64_t&
     return kOk;
 }
 
-int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
-    if (!valid_key(key)) return kInvalidKeyNumber;
-    if (int st = write_check(length)) return st;
-    if (txn_ == Txn::Open) {
-        int64_t id = 0;
-        if (int st = insert_in_transaction(data, length, id)) return st;
-        set_currency(key, data, id, id);
-        const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-        std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
-        return kOk;
-    }
-    Params p;
-    p.text(name_);
-    p.int4(def_.variable() ? length : def_.record_length);
-    p.bytes(data, stored_length(data, length));
+// The record's size and stored bytes, and with `keys` its key values (null for a null key).
+void PgFile::record_params(Params& p, const uint8_t* data, uint16_t length, bool keys) const {
+    p.int4(def_.record_size(length));
+    p.bytes(data, def_.stored_length(data, length));
+    if (!keys) return;
     for (const KeyDef& kd : def_.keys) {
         if (kd.is_null(data)) p.null();
         else p.bytes(data + kd.offset, kd.length);
     }
+}
+
+// An insert outside begin/end: one statement draws the sequence, counts the record and
+// inserts it.
+int PgFile::insert_alone(const uint8_t* data, uint16_t length, int64_t& id) {
+    Params p;
+    p.text(name_);
+    record_params(p, data, length, true);
     Result r;
     if (int st = change("i " + name_, insert_sql_, p, r)) return st;
-    int64_t id = 0;
     // No row: the statement drew no number, so it inserted nothing.
     if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, id)) return missing_or_full();
+    return kOk;
+}
+
+int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
+    if (!valid_key(key)) return kInvalidKeyNumber;
+    if (int st = write_check(length)) return st;
+    int64_t id = 0;
+    const int status = txn_ == Txn::Open ? insert_in_transaction(data, length, id)
+                                         : insert_alone(data, length, id);
+    if (status != kOk) return status;
     set_currency(key, data, id, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
@@ -789,8 +784,7 @@ int PgFile::update_once(const uint8_t* data, uint16_t length, int key, bool& rac
     std::vector<bool> changed(n, false);
     Params p;
     p.text(name_);
-    p.int4(def_.variable() ? length : def_.record_length);
-    p.bytes(data, stored_length(data, length));
+    record_params(p, data, length, false);
     for (size_t k = 0; k < n; ++k) {
         const KeyDef& kd = def_.keys[k];
         const int col = 2 * static_cast<int>(k);
@@ -1083,6 +1077,8 @@ private:
     int ensure_catalog();
     int replace(const std::string& name, const FileDef& def, bool keep_existing);
     int drop(const std::string& name);
+    int lock_entry(const std::string& name, bool& found, bool& read_only);
+    int drop_entry(const std::string& name);
 
     std::shared_ptr<Pool> pool_;
 };
@@ -1104,21 +1100,12 @@ int PgStore::ensure_catalog() {
 int PgStore::replace(const std::string& name, const FileDef& def, bool keep_existing) {
     Connection& c = pool_->catalog;
     const std::string table = quoted(c.schema()) + "." + quoted(name);
-    Params p;
-    p.text(name);
-    Result r;
-    if (int st = c.once(
-            "SELECT read_only FROM " + catalog_of(c) + " WHERE name = CAST($1 AS TEXT) FOR UPDATE",
-            p, r))
-        return st;
-    if (PQntuples(r.get()) == 1) {
+    bool found = false, read_only = false;
+    if (int st = lock_entry(name, found, read_only)) return st;
+    if (found) {
         if (keep_existing) return kFileExists;
-        if (PQgetlength(r.get(), 0, 0) == 1 && PQgetvalue(r.get(), 0, 0)[0]) return kAccessDenied;
-        if (int st = c.command("DROP TABLE IF EXISTS " + table)) return st;
-        Result gone;
-        if (int st =
-                c.once("DELETE FROM " + catalog_of(c) + " WHERE name = CAST($1 AS TEXT)", p, gone))
-            return st;
+        if (read_only) return kAccessDenied;
+        if (int st = drop_entry(name)) return st;
     }
     std::string cols;
     for (size_t k = 0; k < def.keys.size(); ++k) {
@@ -1207,7 +1194,9 @@ int PgStore::exists(const std::string& name) {
     return PQntuples(r.get()) == 1 ? kOk : kFileNotFound;
 }
 
-int PgStore::drop(const std::string& name) {
+// Locks the catalog row of a file for the transaction: whether there is one, and whether it
+// is marked read-only.
+int PgStore::lock_entry(const std::string& name, bool& found, bool& read_only) {
     Connection& c = pool_->catalog;
     Params p;
     p.text(name);
@@ -1216,12 +1205,28 @@ int PgStore::drop(const std::string& name) {
             "SELECT read_only FROM " + catalog_of(c) + " WHERE name = CAST($1 AS TEXT) FOR UPDATE",
             p, r))
         return st;
-    if (PQntuples(r.get()) != 1) return kFileNotFound;
-    if (PQgetlength(r.get(), 0, 0) == 1 && PQgetvalue(r.get(), 0, 0)[0]) return kAccessDenied;
+    found = PQntuples(r.get()) == 1;
+    read_only = found && PQgetlength(r.get(), 0, 0) == 1 && PQgetvalue(r.get(), 0, 0)[0];
+    return kOk;
+}
+
+// Drops a file's table and its catalog row.
+int PgStore::drop_entry(const std::string& name) {
+    Connection& c = pool_->catalog;
     if (int st = c.command("DROP TABLE IF EXISTS " + quoted(c.schema()) + "." + quoted(name)))
         return st;
+    Params p;
+    p.text(name);
     Result gone;
     return c.once("DELETE FROM " + catalog_of(c) + " WHERE name = CAST($1 AS TEXT)", p, gone);
+}
+
+int PgStore::drop(const std::string& name) {
+    bool found = false, read_only = false;
+    if (int st = lock_entry(name, found, read_only)) return st;
+    if (!found) return kFileNotFound;
+    if (read_only) return kAccessDenied;
+    return drop_entry(name);
 }
 
 // A read-only file (read_only set in the catalog) is refused, as DOS refuses it.

@@ -181,7 +181,6 @@ public:
 private:
     bool valid_key(int key) const { return key >= 0 && key < static_cast<int>(def_.keys.size()); }
     int write_check(uint16_t length) const;
-    int stored_length(const uint8_t* data, uint16_t length) const;
     int write_begin();
     int write_end(int status);
     int draw_sequence(sqlite3_stmt* s, int64_t& sequence);
@@ -317,15 +316,6 @@ int SqliteFile::write_check(uint16_t length) const {
     return kOk;
 }
 
-// How many bytes of the record are stored (invariant 4).
-int SqliteFile::stored_length(const uint8_t* data, uint16_t length) const {
-    if (!def_.variable()) return def_.record_length;
-    int n = length;
-    if (def_.truncates())
-        while (n > def_.record_length && data[n - 1] == ' ') --n;
-    return n;
-}
-
 int SqliteFile::write_begin() {
     drop_live();
     return status_of(run(txn_ == Txn::Open ? savepoint_ : begin_));
@@ -414,8 +404,8 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
     if (status == kOk) {
         std::vector<int64_t> sequences(def_.keys.size(), sequence);
         ResetOnExit r{insert_};
-        sqlite3_bind_int(insert_, 1, def_.variable() ? length : def_.record_length);
-        sqlite3_bind_blob(insert_, 2, data, stored_length(data, length), SQLITE_STATIC);
+        sqlite3_bind_int(insert_, 1, def_.record_size(length));
+        sqlite3_bind_blob(insert_, 2, data, def_.stored_length(data, length), SQLITE_STATIC);
         bind_keys(insert_, 3, def_, data, sequences.data());
         status = status_of(sqlite3_step(insert_));
         sqlite3_clear_bindings(insert_);
@@ -483,8 +473,8 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     }
     if (status == kOk) {
         ResetOnExit r{update_};
-        sqlite3_bind_int(update_, 1, def_.variable() ? length : def_.record_length);
-        sqlite3_bind_blob(update_, 2, data, stored_length(data, length), SQLITE_STATIC);
+        sqlite3_bind_int(update_, 1, def_.record_size(length));
+        sqlite3_bind_blob(update_, 2, data, def_.stored_length(data, length), SQLITE_STATIC);
         bind_keys(update_, 3, def_, data, sequences.data());
         sqlite3_bind_int64(update_, 3 + 2 * static_cast<int>(n), cur_id_);
         status = status_of(sqlite3_step(update_));

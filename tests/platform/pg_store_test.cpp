@@ -370,38 +370,20 @@ TEST(PgStoreConnection, OnlyConnectionStringsChooseTheServer) {
 class KilledServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* source = std::getenv("PENROSTER_SOURCE_DIR");
-        if (!std::getenv("PENROSTER_TEST_PG") || !source)
+        if (!std::getenv("PENROSTER_TEST_PG"))
             GTEST_SKIP() << "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
-        script_ = std::string(source) + "/scripts/pg_test_server.sh";
-        FILE* p = popen((script_ + " start").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char line[512] = {};
-        const bool read = std::fgets(line, sizeof line, p) != nullptr;
-        ASSERT_EQ(pclose(p), 0);
-        ASSERT_TRUE(read);
-        dir_ = line;
-        dir_.erase(dir_.find_last_not_of('\n') + 1);
-        std::ifstream env(dir_ + "/env");
-        std::string entry;
-        while (std::getline(env, entry))
-            if (entry.rfind("PENROSTER_TEST_PG='", 0) == 0)
-                connection_ = entry.substr(19, entry.size() - 20);
-        ASSERT_FALSE(connection_.empty());
-        keyed::pg_store_configure(connection_);
+        std::string why;
+        ASSERT_TRUE(server_.start(why)) << why;
+        keyed::pg_store_configure(server_.connection());
         keyed::pg_store_set_busy_wait(50);
         store_ = keyed::make_pg_store("");
     }
-    void TearDown() override {
-        store_.reset();
-        if (!dir_.empty()) std::system((script_ + " stop " + dir_).c_str());
-    }
     void server(const char* what) {
-        ASSERT_EQ(std::system((script_ + " " + what + " " + dir_).c_str()), 0) << what;
+        ASSERT_TRUE(std::string(what) == "kill" ? server_.kill() : server_.restart()) << what;
     }
 
-    std::string script_, dir_, connection_;
-    std::unique_ptr<KeyedStore> store_;
+    OwnPgServer server_;
+    std::unique_ptr<KeyedStore> store_;  // goes before its server
 };
 
 TEST_F(KilledServer, CallsAnswerAStatusWhileItIsDownAndReconnectWhenItIsBack) {

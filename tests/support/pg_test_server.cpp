@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/pg_store.h"
 
@@ -38,4 +40,41 @@ bool pg_test_server(std::string& connection, std::string& why) {
     keyed::pg_store_configure(connection);
     keyed::pg_store_set_busy_wait(50);
     return true;
+}
+
+OwnPgServer::~OwnPgServer() {
+    if (!dir_.empty()) script("stop");
+}
+
+bool OwnPgServer::start(std::string& why) {
+    const char* source = std::getenv("PENROSTER_SOURCE_DIR");
+    if (!std::getenv("PENROSTER_TEST_PG") || !source) {
+        why = "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
+        return false;
+    }
+    script_ = std::string(source) + "/scripts/pg_test_server.sh";
+    FILE* p = popen((script_ + " start").c_str(), "r");
+    char line[512] = {};
+    const bool read = p && std::fgets(line, sizeof line, p) != nullptr;
+    const bool started = p && pclose(p) == 0 && read;
+    if (!started) {
+        why = "scripts/pg_test_server.sh start failed";
+        return false;
+    }
+    dir_ = line;
+    dir_.erase(dir_.find_last_not_of('\n') + 1);
+    std::ifstream env(dir_ + "/env");
+    const std::string name = "PENROSTER_TEST_PG='";
+    for (std::string entry; std::getline(env, entry);)
+        if (entry.compare(0, name.size(), name) == 0)
+            connection_ = entry.substr(name.size(), entry.size() - name.size() - 1);
+    if (connection_.empty()) why = "the server's env file names no connection";
+    return !connection_.empty();
+}
+
+bool OwnPgServer::kill() { return script("kill"); }
+bool OwnPgServer::restart() { return script("restart"); }
+
+bool OwnPgServer::script(const char* what) const {
+    return std::system((script_ + " " + what + " " + dir_).c_str()) == 0;
 }

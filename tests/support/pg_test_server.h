@@ -7,3 +7,27 @@
 // Chooses the server for the PostgreSQL store (a fresh schema of this process) and gives its
 // connection string. False, with `why`, when no server is named or it cannot be reached.
 bool pg_test_server(std::string& connection, std::string& why);
+
+// A server of a test's own (scripts/pg_test_server.sh), for a test that kills it and starts it
+// again. Stopped and removed with the object.
+class OwnPgServer {
+public:
+    OwnPgServer() = default;
+    OwnPgServer(const OwnPgServer&) = delete;
+    OwnPgServer& operator=(const OwnPgServer&) = delete;
+    ~OwnPgServer();
+
+    // Starts it. False, with `why`, where the tests have no server (PENROSTER_TEST_PG unset) or
+    // it cannot be started.
+    bool start(std::string& why);
+    // Its libpq connection string (keywords, its password file named).
+    const std::string& connection() const { return connection_; }
+    // Kills it at once, as a crash would; starts it again. True when the script did.
+    bool kill();
+    bool restart();
+
+private:
+    bool script(const char* what) const;
+
+    std::string script_, dir_, connection_;
+};

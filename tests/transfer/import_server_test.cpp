@@ -19,18 +19,18 @@
 #include "platform/pg_store.h"
 #include "platform/record_manager.h"
 #include "store/list_builder.h"
+#include "support/pg_test_server.h"
 #include "support/program_fixture.h"
 #include "transfer/import_file.h"
 
 namespace {
 
-std::string g_script, g_server;
+OwnPgServer* g_server = nullptr;
 long g_inserts = 0;
 long g_kill_at = -1;
 
 void server(const char* what) {
-    const std::string command = g_script + " " + what + " " + g_server;
-    ASSERT_EQ(std::system(command.c_str()), 0) << what;
+    ASSERT_TRUE(std::string(what) == "kill" ? g_server->kill() : g_server->restart()) << what;
 }
 
 // The PostgreSQL store's file, with the server killed just before insert number g_kill_at.
@@ -106,25 +106,12 @@ public:
 
 protected:
     void SetUp() override {
-        const char* source = std::getenv("PENROSTER_SOURCE_DIR");
-        if (!std::getenv("PENROSTER_TEST_PG") || !source)
+        if (!std::getenv("PENROSTER_TEST_PG"))
             GTEST_SKIP() << "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
-        g_script = std::string(source) + "/scripts/pg_test_server.sh";
-        FILE* p = popen((g_script + " start").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char line[512] = {};
-        const bool read = std::fgets(line, sizeof line, p) != nullptr;
-        ASSERT_EQ(pclose(p), 0);
-        ASSERT_TRUE(read);
-        g_server = line;
-        g_server.erase(g_server.find_last_not_of('\n') + 1);
-        std::ifstream env(g_server + "/env");
-        std::string connection, entry;
-        while (std::getline(env, entry))
-            if (entry.rfind("PENROSTER_TEST_PG='", 0) == 0)
-                connection = entry.substr(19, entry.size() - 20);
-        ASSERT_FALSE(connection.empty());
-        keyed::pg_store_configure(connection);
+        std::string why;
+        ASSERT_TRUE(server_.start(why)) << why;
+        g_server = &server_;
+        keyed::pg_store_configure(server_.connection());
         keyed::pg_store_set_busy_wait(1000);
         static bool watching = false;
         if (!watching) machine::add_key_wait_hook(note_box);
@@ -144,13 +131,14 @@ protected:
     void TearDown() override {
         g_watching = nullptr;
         g_kill_at = -1;
-        if (g_server.empty()) return;
+        if (!g_server) return;
         ProgramFixture::TearDown();
         record_manager_reset();
         record_manager_set_store(nullptr);
-        std::system((g_script + " stop " + g_server).c_str());
-        g_server.clear();
+        g_server = nullptr;
     }
+    OwnPgServer server_;
+
     bool import_watching(const std::string& keys) {
         g_boxes.clear();
         g_watching = this;
