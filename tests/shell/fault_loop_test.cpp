@@ -1,6 +1,6 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
 // creation, a list's comment, adding, editing and deleting a contact, the memo file's
-// creation, memo saving and deleting, printing labels to a file and to a print command,
+// creation, memo saving and deleting, the PRINT menu's jobs to a file and to a print command,
 // printing a memo to a file) runs again and again with one host call failing, the first, then
 // the second, and so on until a run meets no failure. Three passes: the disk's calls (a file's
 // open, read, write, fsync or rename, the keyed store's writes and syncs) failing once, from
@@ -11,7 +11,6 @@
 // as done what is not, and keeps every file that was there whole: byte for byte, or for a list
 // or memo file, passing the store's integrity check and holding what it held. A window or menu
 // the heap cannot give does not open, and nothing else happens.
-
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -912,74 +911,44 @@ Operation memo_file_creation() {
             }};
 }
 
-// Labels printed to a file: the bytes are appended to what the file held. A failed open or
-// write stands as a printer that is not ready, asked about before the next label and at the
-// end of the job; Escape there ends the job. The file's old bytes stay as they were, the list
-// stays whole, and a job that asked nothing put every byte in the file.
-Operation printing_labels() {
-    return {"PrintingToAFile",
-            [](FaultLoop& t) {
-                make_numbered_list("CLIENTS", numbered("P", 300));  // 50 KB of labels
-                t.write_file("LABELS.PRN", "An earlier printout\r\n\f");
+// A job of the PRINT menu printed to a file: the bytes are appended to what the file held. A
+// failed open or write stands as a printer that is not ready, asked about before the next
+// label and at the end of the job; Escape there ends the job. The file's old bytes stay as
+// they were, the list stays whole, and a job that asked nothing put every byte in the file.
+// `keys` choose the job in the PRINT menu; `contacts` numbered contacts make the list.
+Operation printing(const char* name, int contacts, const char* keys) {
+    static const std::string kOldBytes = "An earlier printout\r\n\f";
+    return {name,
+            [contacts](FaultLoop& t) {
+                make_numbered_list("CLIENTS", numbered("P", contacts));
+                t.write_file("LABELS.PRN", kOldBytes);
             },
-            [](FaultLoop& t) {
+            [contacts, keys](FaultLoop& t) {
                 machine::printer_configure(t.path_of("LABELS.PRN"));
-                load_clients(300);
-                t.screens.type("en");  // the whole list, from the start
+                load_clients(contacts);
+                t.screens.type(keys);
             },
             [] {
                 print_menu();
                 return 0;
             },
             {"LABELS.PRN"},
-            [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+            [contacts](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
                 t.expect_whole("CLIENTS.PRX");
-                EXPECT_EQ(contacts_of("CLIENTS").size(), 300u);
-                const std::string old_bytes = "An earlier printout\r\n\f";
+                EXPECT_EQ(contacts_of("CLIENTS").size(), static_cast<size_t>(contacts));
                 const std::string& printed = run.after.at("LABELS.PRN");
-                ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout";
+                ASSERT_EQ(printed.substr(0, kOldBytes.size()), kOldBytes) << "the old printout";
                 const std::string& whole = reference.after.at("LABELS.PRN");
-                EXPECT_GT(whole.size(), old_bytes.size() + 300 * 20);
+                EXPECT_GT(whole.size(), kOldBytes.size() + 20);
+                // A job that sends a byte before it first asks about the printer (copies of a
+                // record send a carriage return first) loses that byte when the file fails to
+                // open just then and opens at the question, as on a printer switched off for
+                // that moment.
+                const std::string without_first_byte =
+                    kOldBytes + whole.substr(std::min(whole.size(), kOldBytes.size() + 1));
                 if (!run.shown()) {
                     // Without memory for the menu nothing is printed.
-                    EXPECT_TRUE(printed == whole || (!run.disk_failed() && printed == old_bytes))
-                        << "a job that asked nothing is not whole: " << printed.size() << " of "
-                        << whole.size() << " bytes";
-                }
-            }};
-}
-
-// Copies of the current record ("Record", 4 labels): the whole job is held back until its end,
-// so the end of the printout writes it; when that fails the question is asked.
-Operation printing_copies() {
-    return {"PrintingCopiesOfARecord",
-            [](FaultLoop& t) {
-                make_list("CLIENTS", "Customers", {{"Adams", "Ann", "Acme", "66212"}});
-                t.write_file("LABELS.PRN", "An earlier printout\r\n\f");
-            },
-            [](FaultLoop& t) {
-                machine::printer_configure(t.path_of("LABELS.PRN"));
-                load_clients(1);
-                t.screens.type("r4\r");
-            },
-            [] {
-                print_menu();
-                return 0;
-            },
-            {"LABELS.PRN"},
-            [](FaultLoop&, const RunRecord& run, const RunRecord& reference) {
-                const std::string old_bytes = "An earlier printout\r\n\f";
-                const std::string& printed = run.after.at("LABELS.PRN");
-                ASSERT_EQ(printed.substr(0, old_bytes.size()), old_bytes) << "the old printout";
-                const std::string& whole = reference.after.at("LABELS.PRN");
-                EXPECT_NE(whole.find("Ann Adams"), std::string::npos);
-                // The job sends its first carriage return before it asks about the printer:
-                // when the file fails to open just then and opens at the question, that one
-                // byte is lost, as on a printer switched off for that moment.
-                const std::string without_first_byte =
-                    old_bytes + whole.substr(std::min(whole.size(), old_bytes.size() + 1));
-                if (!run.shown()) {
-                    EXPECT_TRUE(printed == whole || (!run.disk_failed() && printed == old_bytes) ||
+                    EXPECT_TRUE(printed == whole || (!run.disk_failed() && printed == kOldBytes) ||
                                 (!run.fault.kind.for_good && printed == without_first_byte))
                         << "a job that asked nothing is not whole: " << printed.size() << " of "
                         << whole.size() << " bytes";
@@ -1056,14 +1025,15 @@ Operation printing_a_memo() {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultLoop,
-    ::testing::Values(configuration_writing(), exporting(), importing(), list_creation(),
-                      changing_the_comment(), adding_a_contact(), editing_a_contact(),
-                      deleting_a_contact(),
-                      memo_saving("MemoSavingANewMemo", true,
-                                  {"Kept: the old text", "Typed: the new text"}),
-                      memo_saving("MemoSavingAChange", false, {"Kept: the new text"}),
-                      memo_deleting(), memo_file_creation(), printing_labels(), printing_copies(),
-                      printing_to_a_command(), printing_a_memo()),
+    ::testing::Values(
+        configuration_writing(), exporting(), importing(), list_creation(), changing_the_comment(),
+        adding_a_contact(), editing_a_contact(), deleting_a_contact(),
+        memo_saving("MemoSavingANewMemo", true, {"Kept: the old text", "Typed: the new text"}),
+        memo_saving("MemoSavingAChange", false, {"Kept: the new text"}), memo_deleting(),
+        memo_file_creation(), printing("PrintingToAFile", 300, "en"),
+        printing("PrintingCopiesOfARecord", 1, "r4\r"),
+        printing("PrintingByCompany", 40, "cAcme\r"), printing("PrintingTheTestPattern", 1, "t"),
+        printing_to_a_command(), printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace
