@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/label_format.h"
@@ -411,6 +412,22 @@ Names contacts_of(const char* list) {
     return lasts;
 }
 
+// The body of an operation that returns nothing.
+std::function<int()> done_by(void (*operation)()) {
+    return [operation] {
+        operation();
+        return 0;
+    };
+}
+
+// The list is whole and RECORDS says what it holds; its contacts' Last names, sorted.
+Names counted_contacts(const FaultLoop& t, const RunRecord& run) {
+    t.expect_whole("CLIENTS.PRX");
+    const Names held = contacts_of("CLIENTS");
+    EXPECT_EQ(static_cast<size_t>(run.record_count), held.size()) << "RECORDS is not what is held";
+    return held;
+}
+
 // A list of numbered contacts: "<prefix>100000", "<prefix>100001", ...
 Names numbered(const char* prefix, int count) {
     Names names;
@@ -463,10 +480,7 @@ Operation configuration_writing() {
                 label_format().labels_across = label_format().labels_across == 1 ? 2 : 1;
                 t.screens.type("xxxx");
             },
-            [] {
-                config_write();
-                return 0;
-            },
+            done_by(config_write),
             {"PRX.CFG"},
             [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
                 const std::string& now = run.after.at("PRX.CFG");
@@ -501,10 +515,7 @@ Operation exporting() {
                 load_clients(600);
                 t.screens.type("seOUT\ry\rxxxx");  // Yes to "Overwrite existing file ? "
             },
-            [] {
-                export_menu();
-                return 0;
-            },
+            done_by(export_menu),
             {"OUT.SDF"},
             [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
                 t.expect_whole("CLIENTS.PRX");
@@ -549,16 +560,10 @@ Operation importing() {
                 // Escape at the first box ends the import; the rest answer what follows it.
                 t.screens.type("din\r");
             },
-            [] {
-                import_menu();
-                return 0;
-            },
+            done_by(import_menu),
             {},
             [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
-                t.expect_whole("CLIENTS.PRX");
-                const Names held = contacts_of("CLIENTS");
-                EXPECT_EQ(static_cast<size_t>(run.record_count), held.size())
-                    << "RECORDS is not what is held";
+                const Names held = counted_contacts(t, run);
                 EXPECT_TRUE(std::includes(held.begin(), held.end(), kOld.begin(), kOld.end()))
                     << "an old contact lost";
                 Names imported;
@@ -591,10 +596,7 @@ Operation list_creation() {
                 t.screens.escape().type("NEWLIST").enter().type("Customers").enter();
                 t.screens.type("Adams").extended(key::kScanF7);
             },
-            [] {
-                files_list();
-                return 0;
-            },
+            done_by(files_list),
             {"NEWLIST.PRX"},
             [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
                 t.expect_whole("OTHER.PRX");
@@ -640,10 +642,7 @@ Operation changing_the_comment() {
                 load_clients(2);
                 t.screens.extended(key::kScanCtrlEnd).type("Suppliers").enter();
             },
-            [] {
-                change_comment();
-                return 0;
-            },
+            done_by(change_comment),
             {},
             [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
                 t.expect_whole("CLIENTS.PRX");
@@ -673,16 +672,10 @@ Operation adding_a_contact() {
                 // second contact's keys would go to the first one's form.
                 t.screens.type("Smith").enter().type("John").extended(key::kScanF7);
             },
-            [] {
-                add_records();
-                return 0;
-            },
+            done_by(add_records),
             {},
             [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
-                t.expect_whole("CLIENTS.PRX");
-                const Names held = contacts_of("CLIENTS");
-                EXPECT_EQ(static_cast<size_t>(run.record_count), held.size())
-                    << "RECORDS is not what is held";
+                const Names held = counted_contacts(t, run);
                 const Names all = {"Adams", "Baker", "Smith"};
                 EXPECT_TRUE(std::includes(all.begin(), all.end(), held.begin(), held.end()))
                     << testing::PrintToString(held);
@@ -706,10 +699,7 @@ Operation editing_a_contact() {
                 load_clients(3);  // Adams current
                 t.screens.extended(key::kScanCtrlEnd).type("Young").extended(key::kScanF7);
             },
-            [] {
-                edit_record();
-                return 0;
-            },
+            done_by(edit_record),
             {},
             [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
                 t.expect_whole("CLIENTS.PRX");
@@ -741,10 +731,7 @@ Operation deleting_a_contact() {
             [] { return delete_record(); },
             {},
             [](FaultLoop& t, const RunRecord& run, const RunRecord&) {
-                t.expect_whole("CLIENTS.PRX");
-                const Names held = contacts_of("CLIENTS");
-                EXPECT_EQ(static_cast<size_t>(run.record_count), held.size())
-                    << "RECORDS is not what is held";
+                const Names held = counted_contacts(t, run);
                 EXPECT_TRUE(held == (Names{"Baker", "Clark"}) ||
                             held == (Names{"Adams", "Baker", "Clark"}))
                     << held.size() << " held";
@@ -754,32 +741,47 @@ Operation deleting_a_contact() {
             }};
 }
 
+// CLIENTS with Adams and Baker, and memos to Adams with these subjects and first lines,
+// stored through the program's own save.
+void clients_with_memos(std::initializer_list<std::pair<const char*, const char*>> memos) {
+    machine::calendar_fix(kMemoClock);
+    make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
+    load_list("CLIENTS", 2);
+    memo_state_reset();
+    memo_file_open();
+    ASSERT_EQ(memo_list_build(), 1);
+    MemoState& m = memo_state();
+    for (const auto& [subject, line] : memos) {
+        std::memset(m.buffer, 0, sizeof m.buffer);
+        field_set(m.buffer, kMemoTo, "Adams");
+        field_set(m.buffer, kMemoSubject, subject);
+        std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", line);
+        m.new_memo = 1;
+        m.selected = nullptr;
+        ASSERT_EQ(memo_write(), 1);
+    }
+    memo_file_close();
+}
+
+// The memos of Adams opened as the memo screen opens them: `count` of them.
+void visit_memos(int count) {
+    load_list("CLIENTS", 2);
+    memo_file_open();
+    ASSERT_EQ(memo_list_build(), 1);
+    ASSERT_EQ(memo_state().count, count);
+}
+
 // Saving a memo, a new one or a change to one stored: a refused save is shown, leaves the
 // memo file whole with the memo stored before and nothing else, and keeps the typed text; a
 // save reported done is in the file, and the memo list shows it (or says "Not Enough Memory").
 Operation memo_saving(const char* name, bool new_memo, Names after) {
     return {name,
             [](FaultLoop&) {
-                machine::calendar_fix(kMemoClock);
-                make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
-                load_list("CLIENTS", 2);
-                memo_state_reset();
-                memo_file_open();
-                ASSERT_EQ(memo_list_build(), 1);
-                MemoState& m = memo_state();
-                field_set(m.buffer, kMemoTo, "Adams");
-                field_set(m.buffer, kMemoSubject, "Kept");
-                std::snprintf(memo_line(m.buffer, 0), kMemoLineSize, "%s", "the old text");
-                m.new_memo = 1;
-                ASSERT_EQ(memo_write(), 1);
-                memo_file_close();
+                clients_with_memos({{"Kept", "the old text"}});
             },
             [new_memo](FaultLoop&) {
-                load_list("CLIENTS", 2);
-                memo_file_open();
-                ASSERT_EQ(memo_list_build(), 1);
+                visit_memos(1);
                 MemoState& m = memo_state();
-                ASSERT_EQ(m.count, 1);
                 if (new_memo) {
                     std::memset(m.buffer, 0, sizeof m.buffer);
                     field_set(m.buffer, kMemoTo, "Adams");
@@ -824,28 +826,10 @@ Operation memo_saving(const char* name, bool new_memo, Names after) {
 Operation memo_deleting() {
     return {"MemoDeleting",
             [](FaultLoop&) {
-                machine::calendar_fix(kMemoClock);
-                make_list("CLIENTS", "Customers", {{"Adams", "Ann"}, {"Baker", "Bob"}});
-                load_list("CLIENTS", 2);
-                memo_state_reset();
-                memo_file_open();
-                ASSERT_EQ(memo_list_build(), 1);
-                MemoState& m = memo_state();
-                for (const char* subject : {"Kept", "Gone"}) {
-                    std::memset(m.buffer, 0, sizeof m.buffer);
-                    field_set(m.buffer, kMemoTo, "Adams");
-                    field_set(m.buffer, kMemoSubject, subject);
-                    m.new_memo = 1;
-                    m.selected = nullptr;
-                    ASSERT_EQ(memo_write(), 1);
-                }
-                memo_file_close();
+                clients_with_memos({{"Kept", ""}, {"Gone", ""}});
             },
             [](FaultLoop& t) {
-                load_list("CLIENTS", 2);
-                memo_file_open();
-                ASSERT_EQ(memo_list_build(), 1);
-                ASSERT_EQ(memo_state().count, 2);
+                visit_memos(2);
                 t.screens.type("xxxx");
             },
             [] {
@@ -928,10 +912,7 @@ Operation printing(const char* name, int contacts, const char* keys) {
                 load_clients(contacts);
                 t.screens.type(keys);
             },
-            [] {
-                print_menu();
-                return 0;
-            },
+            done_by(print_menu),
             {"LABELS.PRN"},
             [contacts](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
                 t.expect_whole("CLIENTS.PRX");
@@ -967,10 +948,7 @@ Operation printing_to_a_command() {
                 load_clients(300);
                 t.screens.type("en");
             },
-            [] {
-                print_menu();
-                return 0;
-            },
+            done_by(print_menu),
             {"PIPED.PRN"},
             [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
                 t.expect_whole("CLIENTS.PRX");
@@ -1004,10 +982,7 @@ Operation printing_a_memo() {
                     std::snprintf(memo_line(m.buffer, line), kMemoLineSize, "Line %d of the memo",
                                   line);
             },
-            [] {
-                memo_print();
-                return 0;
-            },
+            done_by(memo_print),
             {"MEMO.PRN"},
             [](FaultLoop&, const RunRecord& run, const RunRecord& reference) {
                 const std::string old_bytes = "An earlier memo\r\n\f";
