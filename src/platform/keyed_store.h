@@ -119,6 +119,18 @@ public:
     virtual bool in_transaction() const = 0;
     // The length of key `key`, or 0 for a key number the file does not have.
     virtual int key_length(int key) const = 0;
+    // A long run of inserts of about `expected` records begins, outside a transaction: the
+    // file may build its indexes once at end_bulk_load (sorted) instead of at every insert.
+    // Everything above stays true meanwhile (gets only slower), every change still commits
+    // as it would, and a load that never ends (the program killed) leaves the indexes to be
+    // built again by the next writable open. A store without such a mode only checks that no
+    // transaction is open.
+    virtual int begin_bulk_load(uint32_t expected) {
+        static_cast<void>(expected);
+        return in_transaction() ? kNestedTransaction : kOk;
+    }
+    // Builds again what begin_bulk_load set aside, outside a transaction; kOk when nothing was.
+    virtual int end_bulk_load() { return in_transaction() ? kTransactionError : kOk; }
 };
 
 // One file of a store, as the DOS directory shows it.

@@ -243,6 +243,16 @@ int record_call(int operation, void* position_block, void* data, uint16_t& data_
     }
 }
 
+int record_bulk_load(void* position_block, bool begin, uint32_t expected) {
+    try {
+        OpenFile* f = file_of(static_cast<const uint8_t*>(position_block));
+        if (!f) return keyed::kNoOpen;
+        return begin ? f->file->begin_bulk_load(expected) : f->file->end_bulk_load();
+    } catch (...) {
+        return keyed::kIoError;
+    }
+}
+
 void record_manager_reset() {
     RecordManager& m = manager();
     for (OpenFile& f : m.files) {

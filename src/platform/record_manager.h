@@ -79,6 +79,12 @@ constexpr int kStatusFileBusy = keyed::kFileBusy;
 int record_call(int operation, void* position_block, void* data, uint16_t& data_length,
                 void* key_buffer, int8_t key_number);
 
+// A long run of inserts into the file open on `position_block` begins (`begin`, of about
+// `expected` records) or ends: the store may then build the file's indexes once, at the end,
+// in place of at every insert (keyed::KeyedFile::begin_bulk_load). Outside a transaction;
+// every begin is followed by an end.
+int record_bulk_load(void* position_block, bool begin, uint32_t expected = 0);
+
 // Closes every open file and forgets them, as the stop operation does; a test starts from a
 // fresh record manager with it. The store chosen stays chosen.
 void record_manager_reset();

@@ -17,6 +17,10 @@
 //  5. At most one read statement is live (stepped, not reset) per open file: the one that
 //     reached the currency, kept so the next get next or previous steps on instead of seeking
 //     again. It is reset before every other call, every write, and by keyed_store_idle().
+//  6. Every key has its index, but while a bulk load of this connection runs: the indexes of
+//     keys with duplicates are then set aside (dropped) and built again, sorted, when it ends.
+//     A load that never ended (the program killed) is mended by the next writable open, which
+//     builds every missing index. Gets need no index to be right (they order by kN, sN).
 //
 // Seeks use two statements, never the row value (k, s) > (?, ?): SQLite 3.40 seeks that on k
 // alone and then walks every duplicate. "k = ? AND s > ?" then "k > ?" stay O(log n).
@@ -70,6 +74,50 @@ int status_of(int rc) {
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The index of key `k` (invariant 6), by name and as the schema makes it.
+std::string index_name(size_t k) { return "records_key" + std::to_string(k); }
+std::string index_sql(size_t k) {
+    const std::string n = std::to_string(k);
+    return "CREATE INDEX IF NOT EXISTS records_key" + n + " ON records(k" + n + ", s" + n +
+           ") WHERE k" + n + " IS NOT NULL";
+}
+
+// Runs `sql` as one write transaction; anything it did is rolled back when it fails.
+int exec_transaction(sqlite3* db, const std::string& sql) {
+    int rc = exec(db, ("BEGIN IMMEDIATE;\n" + sql + ";\nCOMMIT").c_str());
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
+}
+
+// Which keys of the file have their index (invariant 6).
+int indexes_present(sqlite3* db, size_t keys, std::vector<bool>& present) {
+    present.assign(keys, false);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records'", -1, &s,
+        nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        for (size_t k = 0; k < keys; ++k)
+            if (name && index_name(k) == name) present[k] = true;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? kOk : status_of(rc);
+}
+
+// Builds the index of every key that has none (invariant 6), one index a transaction, so the
+// journal holds the pages of one index at a time.
+int build_missing_indexes(sqlite3* db, size_t keys) {
+    std::vector<bool> present;
+    if (int st = indexes_present(db, keys, present)) return st;
+    for (size_t k = 0; k < keys; ++k) {
+        if (present[k]) continue;
+        if (int rc = exec_transaction(db, index_sql(k))) return status_of(rc);
+    }
+    return kOk;
+}
 
 // Runs one statement that takes no parameters and leaves it reset.
 int run(sqlite3_stmt* s) {
@@ -129,6 +177,10 @@ public:
     }
     ~SqliteFile() override {
         g_open_files.erase(std::find(g_open_files.begin(), g_open_files.end(), this));
+        drop_live();
+        // A bulk load still running when the file closes ends here; should that fail, the next
+        // writable open builds the indexes.
+        if (bulk_load_ && sqlite3_get_autocommit(db_)) build_missing_indexes(db_, def_.keys.size());
         for (auto& ks : keys_)
             for (sqlite3_stmt** s = ks.begin(); s != ks.end(); ++s) sqlite3_finalize(*s);
         for (sqlite3_stmt* s :
@@ -177,6 +229,8 @@ public:
     int key_length(int key) const override {
         return valid_key(key) ? def_.keys[static_cast<size_t>(key)].length : 0;
     }
+    int begin_bulk_load(uint32_t expected) override;
+    int end_bulk_load() override;
 
 private:
     bool valid_key(int key) const { return key >= 0 && key < static_cast<int>(def_.keys.size()); }
@@ -212,6 +266,7 @@ private:
     sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* rollback_to_ = nullptr;
     Txn txn_ = Txn::None;
+    bool bulk_load_ = false;  // invariant 6: indexes set aside until end_bulk_load
 
     // The currency. positioned: the key bytes and sequence of `key` are an index position that
     // next and previous continue from. has_record: `id` is the current record.
@@ -694,6 +749,43 @@ int SqliteFile::abort_transaction() {
     return kOk;
 }
 
+// Sets the indexes of keys with duplicates aside when the load brings at least as many records
+// as the file holds: building them again, sorted, then costs less than the inserts would, each
+// on a page of every index at random. An index of a key without duplicates stays, since every
+// insert looks its value up.
+int SqliteFile::begin_bulk_load(uint32_t expected) {
+    const LiveStatementCheck<SqliteFile> check{*this};
+    if (read_only_) return kAccessDenied;
+    if (txn_ != Txn::None) return kNestedTransaction;
+    if (bulk_load_) return kOk;
+    drop_live();
+    int64_t count = 0;
+    {
+        ResetOnExit r{count_};
+        int rc = sqlite3_step(count_);
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
+        count = sqlite3_column_int64(count_, 0);
+    }
+    if (count > static_cast<int64_t>(expected)) return kOk;
+    std::string drops;
+    for (size_t k = 0; k < def_.keys.size(); ++k)
+        if (def_.keys[k].duplicates()) drops += "DROP INDEX IF EXISTS " + index_name(k) + ";\n";
+    if (drops.empty()) return kOk;
+    if (int rc = exec_transaction(db_, drops)) return status_of(rc);
+    bulk_load_ = true;
+    return kOk;
+}
+
+int SqliteFile::end_bulk_load() {
+    const LiveStatementCheck<SqliteFile> check{*this};
+    if (txn_ != Txn::None) return kTransactionError;
+    if (!bulk_load_) return kOk;
+    drop_live();
+    if (int st = build_missing_indexes(db_, def_.keys.size())) return st;
+    bulk_load_ = false;
+    return kOk;
+}
+
 // Opens a connection through the store's VFS with the store's busy wait. The program has one
 // thread and a connection per open, so the connection needs no mutex of its own.
 int connect(const std::string& path, int flags, sqlite3*& db) {
@@ -737,8 +829,7 @@ std::string schema_of(const FileDef& def) {
     for (size_t k = 0; k < def.keys.size(); ++k) {
         std::string n = std::to_string(k);
         cols += ", k" + n + " BLOB, s" + n + " INTEGER NOT NULL";
-        indexes += "CREATE INDEX records_key" + n + " ON records(k" + n + ", s" + n + ") WHERE k" +
-                   n + " IS NOT NULL;\n";
+        indexes += index_sql(k) + ";\n";
     }
     return "PRAGMA application_id = " + std::to_string(kApplicationId) +
            ";\nPRAGMA user_version = 1;\n"
@@ -923,6 +1014,10 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         // The journal is folded back into the file once it holds 10,000 pages (40 MiB), not
         // 1,000: a page that one commit after another changes is written back far less often.
         exec(db, "PRAGMA wal_autocheckpoint = 10000");
+        // A bulk load that never ended left indexes out (invariant 6). Should building them
+        // fail now (the file busy, the disk full), the file is still right, only slower, and
+        // the next writable open tries again.
+        build_missing_indexes(db, def.keys.size());
     }
     if (status != kOk) {
         sqlite3_close_v2(db);
@@ -956,6 +1051,18 @@ void keyed_store_idle() {
 }
 
 void keyed_store_set_busy_wait(int milliseconds) { g_busy_wait_ms = std::max(0, milliseconds); }
+
+int keyed_store_missing_indexes(const std::string& host_path) {
+    sqlite3* db = nullptr;
+    FileDef def;
+    std::vector<bool> present;
+    int missing = -1;
+    if (connect(host_path, SQLITE_OPEN_READWRITE, db) == SQLITE_OK &&
+        read_file_row(db, def) == kOk && indexes_present(db, def.keys.size(), present) == kOk)
+        missing = static_cast<int>(std::count(present.begin(), present.end(), false));
+    sqlite3_close_v2(db);
+    return missing;
+}
 
 bool keyed_store_check(const std::string& host_path, std::string& report) {
     sqlite3* db = nullptr;

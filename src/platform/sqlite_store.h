@@ -32,6 +32,11 @@ void keyed_store_set_busy_wait(int milliseconds);
 // Returns true when the database is whole; `report` holds the first problem otherwise.
 bool keyed_store_check(const std::string& host_path, std::string& report);
 
+// How many keys of a keyed file (not open in this process for writing) have no index now: a
+// bulk load that never ended leaves them out until the next writable open builds them. -1
+// when the file cannot be read.
+int keyed_store_missing_indexes(const std::string& host_path);
+
 // After `writes_left` more successful writes to keyed-store files, every write fails with "disk
 // full" (or an I/O error), until called again with a negative count: a failure plan of the
 // host calls (host_faults.h) that counts the store's writes only, and replaces any plan set.

@@ -10,8 +10,13 @@
 //     the end; record_count counts only records whose transaction is committed when the import
 //     ends (a failed commit takes its lines off again and says how many).
 //  4. The working record, and the list's position on it, are as they were before the import.
+//  5. The import is one bulk load of the list: when the file may hold as many lines as the
+//     list has records, the store builds the list's indexes once when the import ends instead
+//     of at every insert. The batches still commit as in invariant 3.
 #include "transfer/import_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -100,6 +105,16 @@ int list_transaction(int operation) {
     uint16_t length = kRecordLength;
     return record_call(operation, a.list_position_block, data, length, key,
                        static_cast<int8_t>(a.active_index));
+}
+
+// About how many lines the file holds, on the high side (a contact's line is hardly ever
+// shorter than 16 bytes); the stream is left at its start.
+uint32_t lines_expected(FILE* stream) {
+    if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
+    const long bytes = std::ftell(stream);
+    std::rewind(stream);
+    if (bytes <= 0) return 0;
+    return static_cast<uint32_t>(std::min<long>(bytes / 16, UINT32_MAX));
 }
 
 void begin_batch(ImportRun& run) {
@@ -207,6 +222,9 @@ void import_file(int format) {
         return;
     }
     const TransferPlace place = remember_position();
+    // Only a hint to the store: a list it cannot load in bulk (read-only) takes the inserts
+    // one by one, and they say why they are refused.
+    record_bulk_load(a.list_position_block, true, lines_expected(file.stream));
     ImportRun run;
     begin_batch(run);
     {
@@ -214,6 +232,9 @@ void import_file(int format) {
         import_lines(reader, format, charset.utf8, run);
     }
     commit_batch(run);
+    // The records are stored; a list whose indexes could not be built now is still whole,
+    // and the next open builds them.
+    if (const int status = record_bulk_load(a.list_position_block, false)) error_box(status);
     show_record_count();
     return_to_position(place, a.active_index);
     if (run.unconverted > 0) {

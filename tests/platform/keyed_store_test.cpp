@@ -100,6 +100,9 @@ protected:
         return seen;
     }
 
+    // 1 when the file's one key has its index now, 0 when it has none.
+    int indexes() const { return 1 - keyed::keyed_store_missing_indexes(path_); }
+
     static constexpr const char* kName = "LIST.DAT";
     std::string dir_, path_;
     std::unique_ptr<keyed::KeyedStore> store_;
@@ -365,6 +368,104 @@ TEST_F(KeyedStoreTest, TheStoresFilesAreTheHostFilesOfTheDirectoryByTheirDosName
     EXPECT_EQ(store_->exists("LIST.DAT"), keyed::kFileNotFound);
     EXPECT_FALSE(std::ifstream(dir_ + "/list.dat-wal").good());  // its side files with it
     EXPECT_TRUE(std::ifstream(dir_ + "/notes.nte").good());
+}
+
+// The indexes are set aside only when the load brings at least as many records as the file
+// holds, and only for keys with duplicates (a unique key's index answers every insert's look-up).
+TEST_F(KeyedStoreTest, ABulkLoadSetsTheIndexAsideOnlyWhereRebuildingPaysAndBuildsItAgain) {
+    struct Case {
+        int records;
+        uint32_t expected;
+        bool duplicates;
+        int indexes_during;
+    };
+    const Case cases[] = {{0, 10, true, 0}, {5, 5, true, 0}, {6, 5, true, 1}, {0, 10, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records, " << c.expected << " expected"
+                                        << (c.duplicates ? "" : ", unique key"));
+        uint8_t spec[sizeof kSpec];
+        std::memcpy(spec, kSpec, sizeof spec);
+        if (!c.duplicates) spec[20] = 2;  // modifiable, no duplicates
+        ASSERT_EQ(store_->create(kName, spec, sizeof spec, false), keyed::kOk);
+        std::unique_ptr<KeyedFile> f = open_file();
+        for (int i = 0; i < c.records; ++i) ASSERT_EQ(insert(*f, 100u + i), keyed::kOk);
+        ASSERT_EQ(f->begin_bulk_load(c.expected), keyed::kOk);
+        EXPECT_EQ(indexes(), c.indexes_during);
+        ASSERT_EQ(f->begin_transaction(), keyed::kOk);
+        for (uint32_t i = 0; i < 20; ++i) ASSERT_EQ(insert(*f, 19 - i), keyed::kOk);
+        ASSERT_EQ(f->end_transaction(), keyed::kOk);
+        ASSERT_EQ(f->end_bulk_load(), keyed::kOk);
+        EXPECT_EQ(indexes(), 1);
+        std::vector<uint32_t> expect;
+        for (uint32_t i = 0; i < 20; ++i) expect.push_back(i);
+        for (int i = 0; i < c.records; ++i) expect.push_back(100u + i);
+        EXPECT_EQ(keys(*f), expect);
+        EXPECT_EQ(count(*f), expect.size());
+        std::string report;
+        f.reset();
+        EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
+    }
+    make(1).reset();
+    std::unique_ptr<KeyedFile> reader = open_file(keyed::kOk, true);
+    EXPECT_EQ(reader->begin_bulk_load(10), keyed::kAccessDenied);
+    EXPECT_EQ(indexes(), 1);
+    // A load still running when the file closes builds its indexes at the close.
+    std::unique_ptr<KeyedFile> f = open_file();
+    ASSERT_EQ(f->begin_bulk_load(10), keyed::kOk);
+    ASSERT_EQ(indexes(), 0);
+    f.reset();
+    EXPECT_EQ(indexes(), 1);
+}
+
+TEST_F(KeyedStoreTest, ABulkLoadKilledHalfWayKeepsItsBatchesAndTheNextOpenBuildsTheIndexes) {
+    make(3).reset();
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(acks[0]);
+        std::unique_ptr<KeyedFile> f;
+        if (store_->open(kName, false, f) != keyed::kOk) _exit(2);
+        if (f->begin_bulk_load(1000000) != keyed::kOk) _exit(3);
+        for (uint32_t batch = 0;; ++batch) {
+            if (f->begin_transaction() != keyed::kOk) _exit(4);
+            for (uint32_t i = 0; i < 50; ++i)
+                if (insert(*f, (batch * 50 + i) * 7919 % 1000, batch) != keyed::kOk) _exit(5);
+            if (f->end_transaction() != keyed::kOk) _exit(6);
+            if (write(acks[1], &batch, sizeof batch) != sizeof batch) _exit(7);
+        }
+    }
+    close(acks[1]);
+    uint32_t acked = 0, value = 0;
+    int got = 0;
+    while (got < 20 && read(acks[0], &value, sizeof value) == sizeof value) acked = value, ++got;
+    ASSERT_EQ(got, 20);
+    kill(child, SIGKILL);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(wstatus));
+    while (read(acks[0], &value, sizeof value) == sizeof value) acked = value;
+    close(acks[0]);
+
+    std::string report;
+    EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
+    EXPECT_EQ(indexes(), 0);  // the load set it aside and never ended
+    std::unique_ptr<KeyedFile> reader = open_file(keyed::kOk, true);
+    const std::vector<uint32_t> seen = keys(*reader);  // right without it, in order
+    reader.reset();
+    EXPECT_EQ(indexes(), 0);  // a read-only open changes nothing
+    std::unique_ptr<KeyedFile> f = open_file();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(indexes(), 1);
+    EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
+    // Every reported batch is there, whole batches only, and the total agrees.
+    const std::vector<uint32_t> walked = keys(*f);
+    EXPECT_EQ(walked, seen);
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+    ASSERT_GE(walked.size(), 3u + 50u * (acked + 1));
+    EXPECT_EQ((walked.size() - 3) % 50, 0u);
+    EXPECT_EQ(count(*f), walked.size());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // currency, the position block and the statuses.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "store_fixture.h"
 
 namespace {
@@ -465,6 +467,73 @@ TEST_P(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
     char name[] = "CLIENTS.PRX ";
     ASSERT_EQ(record_call(kOpOpen, list_, nullptr, length, name, 0), kStatusOk);
     EXPECT_EQ(walk(list_, 0, true), (Names{"kept1", "kept2"}));
+}
+
+// A bulk load (an import) changes how the store builds its indexes, never what the list holds
+// or the order in which a walk meets it: during the load, for another open of the list, after
+// it, and after the list is opened again.
+TEST_P(RecordManagerTest, ABulkLoadKeepsEveryIndexsOrderNullKeysAndCount) {
+    uint16_t length = 0;
+    uint8_t key[16] = {};
+    ASSERT_EQ(insert(list_, contact("Smith", "K2", "", "", "before")), kStatusOk);
+    EXPECT_EQ(record_bulk_load(nullptr, true, 100), kStatusNoOpen);
+    ASSERT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    // Never inside a transaction.
+    EXPECT_EQ(record_bulk_load(list_, true, 100), kStatusNestedTransaction);
+    EXPECT_EQ(record_bulk_load(list_, false), kStatusTransactionError);
+    ASSERT_EQ(record_call(kOpEndTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    ASSERT_EQ(record_bulk_load(list_, true, 100), kStatusOk);
+    // Two batches, as an import commits them, and one insert alone.
+    const char* zips[] = {"", "11111", "00000", "11111"};
+    for (int batch = 0; batch < 2; ++batch) {
+        ASSERT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0), kStatusOk);
+        for (int i = 0; i < 4; ++i) {
+            const std::string first = "b" + std::to_string(batch) + std::to_string(i);
+            ASSERT_EQ(insert(list_, contact(i % 2 ? "Adams" : "Smith", i == 3 ? "" : "K1",
+                                            i % 2 ? "Acme" : "", zips[i], first.c_str())),
+                      kStatusOk);
+        }
+        ASSERT_EQ(record_call(kOpEndTransaction, list_, nullptr, length, key, 0), kStatusOk);
+    }
+    ASSERT_EQ(insert(list_, contact("Adams", "", "", "", "alone")), kStatusOk);
+
+    const Names by_last{"b01", "b03", "b11", "b13", "alone", "before", "b00", "b02", "b10", "b12"};
+    const Names by_key{"b00", "b01", "b02", "b10", "b11", "b12", "before"};
+    const Names by_company{"b01", "b03", "b11", "b13"};
+    const Names by_zip{"b02", "b12", "b01", "b03", "b11", "b13"};
+    auto expect_whole = [&](uint8_t* block) {
+        EXPECT_EQ(walk(block, kIndexLastName, true), by_last);
+        EXPECT_EQ(walk(block, kIndexKey, true), by_key);
+        EXPECT_EQ(walk(block, kIndexCompany, true), by_company);
+        EXPECT_EQ(walk(block, kIndexZipCode, true), by_zip);
+        Names back = walk(block, kIndexLastName, false);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, by_last);
+        std::vector<uint8_t> r;
+        std::memcpy(key, index_key(contact("Smith").data(), 0), 15);
+        ASSERT_EQ(get(kOpGetEqual, block, kIndexLastName, r, key), kStatusOk);
+        EXPECT_EQ(first_of(r), "before");
+        uint8_t spec[kFileSpecSize];
+        uint16_t room = sizeof spec;
+        ASSERT_EQ(record_call(kOpStat, block, spec, room, key, 0), kStatusOk);
+        EXPECT_EQ(file_spec_record_total(spec), 10u);
+    };
+    expect_whole(list_);  // during the load
+    uint8_t other[kPositionBlockSize] = {};
+    char name[] = "CLIENTS.PRX ";
+    ASSERT_EQ(record_call(kOpOpen, other, nullptr, length, name, -2), kStatusOk);
+    expect_whole(other);  // another open, read-only, during the load
+    ASSERT_EQ(record_call(kOpClose, other, nullptr, length, key, 0), kStatusOk);
+
+    ASSERT_EQ(record_bulk_load(list_, false), kStatusOk);
+    EXPECT_EQ(record_bulk_load(list_, false), kStatusOk);  // nothing left to build
+    expect_whole(list_);
+    ASSERT_EQ(insert(list_, contact("Adams", "", "", "", "after")), kStatusOk);
+    ASSERT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0), kStatusOk);
+    ASSERT_EQ(record_call(kOpOpen, list_, nullptr, length, name, 0), kStatusOk);
+    Names last = by_last;
+    last.insert(last.begin() + 5, "after");
+    EXPECT_EQ(walk(list_, kIndexLastName, true), last);
 }
 
 // The memo file's shape: a 51-byte fixed part, a 3800-byte variable part, blank truncation.

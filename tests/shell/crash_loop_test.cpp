@@ -114,6 +114,8 @@ public:
     int stat(uint8_t* area, uint16_t& length) override { return file_->stat(area, length); }
     int begin_transaction() override { return file_->begin_transaction(); }
     bool in_transaction() const override { return file_->in_transaction(); }
+    int begin_bulk_load(uint32_t expected) override { return file_->begin_bulk_load(expected); }
+    int end_bulk_load() override { return file_->end_bulk_load(); }
     int key_length(int key) const override { return file_->key_length(key); }
 
 private:
@@ -414,6 +416,9 @@ protected:
                 return "the list does not open: status " + std::to_string(list.status);
             records = list.records();
         }
+        // An import killed half way left its indexes out; the open built them again.
+        if (const int missing = keyed::keyed_store_missing_indexes(path_of("CLIENTS.PRX")))
+            return std::to_string(missing) + " indexes of the list missing after it opened";
         if (file_present("CLIENTS.NTE")) {
             OpenFile memos("CLIENTS.NTE ");
             if (memos.status != kStatusOk)
