@@ -70,7 +70,12 @@ bool keyring_push(uint8_t character, uint8_t scan) {
     return true;
 }
 
-bool keyring_empty() { return peek_word(bda::kKbdHead) == peek_word(bda::kKbdTail); }
+bool keyring_empty() {
+    uint16_t start, end;
+    ring_bounds(start, end);
+    return checked(peek_word(bda::kKbdHead), start, end) ==
+           checked(peek_word(bda::kKbdTail), start, end);
+}
 
 bool keyring_peek(uint16_t& key) {
     if (keyring_empty()) return false;

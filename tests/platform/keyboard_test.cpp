@@ -70,6 +70,21 @@ TEST_F(Keyboard, AKeyTypedWhileTheQueueWaitsGoesBehindIt) {
     EXPECT_EQ(bios_read(), 0x2C00 | 'z');
 }
 
+// A head or tail a program wrote outside the ring counts as the ring's start, in the empty test
+// as in every other access: a ring emptied that way stays empty instead of giving the same
+// stray word for ever.
+TEST_F(Keyboard, AHeadOrTailOutsideTheRingCountsAsItsStart) {
+    const uint16_t start = 0x1E;  // the ring's first word, as the BIOS sets it up
+    const uint16_t outside[] = {0x0000, 0x0001, 0xFFFE};
+    for (uint16_t stray : outside) {
+        poke_word(bda::kKbdHead, start);
+        poke_word(bda::kKbdTail, stray);
+        EXPECT_TRUE(keyring_empty()) << stray;
+        uint16_t key = 0;
+        EXPECT_FALSE(keyring_pop(key)) << stray;
+    }
+}
+
 TEST_F(Keyboard, AFullQueueRefusesTheKeyAndKeepsWhatItHolds) {
     type_keys(15 + static_cast<int>(kTypeAheadLimit));
     EXPECT_FALSE(keyboard_type('!', 0x02));
