@@ -1,9 +1,9 @@
 // The crash loop: a child run of the program imports 100,000 contacts, or adds contacts through
 // the record form and saves a memo to each, and is killed with SIGKILL at a random moment. After
-// every kill the list and its memo file open, pass the integrity check and hold every change
-// whose call had come back done; of the change under way there is all or nothing: an import
-// holds whole batches of its lines, the adds and memos at most the one not yet told, and never
-// a gap. The next round goes on from the files the kill left, and every earlier round's changes
+// every kill the list (read-only as well as for writing) and its memo file open, pass the
+// integrity check and hold every change whose call had come back done; of the change under way
+// there is all or nothing: an import holds whole batches of its lines, the adds and memos at
+// most the one not yet told, and never a gap. The next round goes on from the files the kill left, and every earlier round's changes
 // must still be there; a list grown past a bound is checked whole and started afresh.
 // 50 kills; PENROSTER_LOOPS=full runs 1,000 (PENROSTER_LOOP_SEED picks other moments).
 // The power-cut loop runs the same jobs on a disk that keeps only what was synced, the power
@@ -181,16 +181,19 @@ std::string ended_well(const Kill& k) {
     return "the child ended with exit status " + std::to_string(WEXITSTATUS(k.status));
 }
 
-// A keyed file opened for writing, as the program opens it, on a block of its own; closed
-// when it goes.
+constexpr int8_t kOpenNormal = 1;
+constexpr int8_t kOpenReadOnly = -2;
+
+// A keyed file opened as the program opens it (for writing, unless read-only is asked), on a
+// block of its own; closed when it goes.
 struct OpenFile {
     uint8_t block[kPositionBlockSize] = {};
     uint8_t key[64] = {};
     int status = 0;
-    explicit OpenFile(const char* manager_name) {
+    explicit OpenFile(const char* manager_name, int8_t mode = kOpenNormal) {
         std::snprintf(reinterpret_cast<char*>(key), sizeof key, "%s", manager_name);
         uint16_t length = 0;
-        status = record_call(kOpOpen, block, nullptr, length, key, 1);
+        status = record_call(kOpOpen, block, nullptr, length, key, mode);
     }
     ~OpenFile() {
         uint16_t length = 0;
@@ -357,8 +360,8 @@ protected:
 
     // How many of the round's contacts of `kind` the list holds, walked under the Last name
     // index from the first of its names; -1 when they are not exactly its 0th, 1st, 2nd ...
-    long round_contacts(int tag, char kind) {
-        OpenFile list("CLIENTS.PRX ");
+    long round_contacts(int tag, char kind, int8_t mode = kOpenNormal) {
+        OpenFile list("CLIENTS.PRX ", mode);
         if (list.status != kStatusOk) return -1;
         const std::string prefix = contact_name(tag, kind, 0).substr(0, 8);
         uint8_t record[kRecordLength] = {};
@@ -409,6 +412,9 @@ protected:
         if (file_present("CLIENTS.NTE") &&
             !keyed::keyed_store_check(path_of("CLIENTS.NTE"), report))
             return "the memo file fails the integrity check: " + report;
+        // A read-only open, the first open after the kill, sees what a writable one sees.
+        const char kind = import ? 'I' : 'A';
+        const long seen_read_only = round_contacts(tag_, kind, kOpenReadOnly);
         long records = 0;
         {
             OpenFile list("CLIENTS.PRX ");
@@ -425,7 +431,6 @@ protected:
                 return "the memo file does not open: status " + std::to_string(memos.status);
         }
         // What was reported done came in order: the round's 0th, 1st, 2nd ...
-        const char kind = import ? 'I' : 'A';
         for (size_t i = 0; i < k.listed_order.size(); ++i)
             if (k.listed_order[i] != contact_name(tag_, kind, static_cast<long>(i)))
                 return "reported out of order: " + k.listed_order[i];
@@ -439,6 +444,9 @@ protected:
         const long found_memos = import ? 0 : round_memos(tag_);
         if (found < 0) return "a contact is missing between stored ones";
         if (found_memos < 0) return "a memo is missing between stored ones";
+        if (seen_read_only != found)
+            return "opened read-only the list shows " + std::to_string(seen_read_only) +
+                   " of the round's contacts, opened for writing " + std::to_string(found);
         if (found < told) return std::to_string(told - found) + " contacts reported done lost";
         if (found_memos < told_memos)
             return std::to_string(told_memos - found_memos) + " memos reported done lost";
