@@ -161,6 +161,7 @@ int delete_error(int status) {
     switch (status) {
         case keyed::kFileNotFound: return dos::kErrorFileNotFound;
         case keyed::kInvalidFileName: return dos::kErrorPathNotFound;
+        case keyed::kFileBusy: return dos::kErrorSharingViolation;
         default: return dos::kErrorAccessDenied;
     }
 }

@@ -12,6 +12,8 @@ namespace dos {
 constexpr int kErrorFileNotFound = 2;
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorAccessDenied = 5;
+// Another program has the file open (as DOS says with file sharing loaded).
+constexpr int kErrorSharingViolation = 32;
 
 // The host directory that stands for C:\ (created by the caller). Must be set before any
 // other call.

@@ -22,10 +22,16 @@
 //     A load that never ended (the program killed) is mended by the next writable open, which
 //     builds every missing index. Gets need no index to be right (they order by kN, sN).
 //
+//  6. Every open holds a shared lock (an open-file-description lock) on one byte of its file,
+//     kInUseByte, which SQLite never locks: a file another program (or another open here) has
+//     open is never removed or replaced under it, and an open that finds its file removed or
+//     replaced meanwhile opens the file now there.
+//
 // Seeks use two statements, never the row value (k, s) > (?, ?): SQLite 3.40 seeks that on k
 // alone and then walks every duplicate. "k = ? AND s > ?" then "k > ?" stay O(log n).
 #include "platform/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +57,45 @@ using detail::FileDef;
 using detail::KeyDef;
 
 constexpr int kApplicationId = 0x50525831;  // "PRX1"
+// The byte of invariant 6: below SQLite's own lock bytes (from 1 GiB up), beyond any list's
+// data in practice (a lock may lie past the end of a file).
+constexpr off_t kInUseByte = 0x3FFFF000;
+
+// Takes (or, with F_UNLCK, drops) the in-use lock of invariant 6 on `fd`.
+bool lock_in_use(int fd, short type, bool wait) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kInUseByte;
+    lock.l_len = 1;
+    return fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0;
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() {
+        const int d = fd;
+        fd = -1;
+        return d;
+    }
+};
+
+// Whether another open (in this program or another) holds the file at `path`: it is tried for
+// the in-use lock exclusively, and `held` keeps that lock until it goes out of scope. A file
+// this program cannot open for writing is not tried (nothing more can be known of it).
+bool held_elsewhere(const std::string& path, Descriptor& held) {
+    held.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (held.fd < 0) return false;
+    return !lock_in_use(held.fd, F_WRLCK, false) && (errno == EAGAIN || errno == EACCES);
+}
 int g_busy_wait_ms = 1000;
 
 int status_of(int rc) {
@@ -165,13 +210,15 @@ enum class Txn { None, Open, Broken };
 
 class SqliteFile final : public KeyedFile {
 public:
-    SqliteFile(sqlite3* db, FileDef def, bool read_only, bool query_only, dev_t dev, ino_t ino)
+    SqliteFile(sqlite3* db, FileDef def, bool read_only, bool query_only, dev_t dev, ino_t ino,
+               int in_use)
         : db_(db),
           def_(std::move(def)),
           read_only_(read_only),
           query_only_(query_only),
           dev_(dev),
           ino_(ino),
+          in_use_(in_use),
           keys_(def_.keys.size()) {
         g_open_files.push_back(this);
     }
@@ -190,7 +237,8 @@ public:
         // The last connection to close checkpoints the journal into the file and removes it;
         // a query-only one may do that too (the journal holds committed changes only).
         if (query_only_) exec(db_, "PRAGMA query_only = 0");
-        sqlite3_close_v2(db_);  // rolls back a transaction still open
+        sqlite3_close_v2(db_);               // rolls back a transaction still open
+        if (in_use_ >= 0) ::close(in_use_);  // drops the in-use lock (invariant 6)
     }
 
     int prepare_all();
@@ -249,6 +297,7 @@ private:
     bool query_only_;  // a read-only open of a writable file
     dev_t dev_;
     ino_t ino_;
+    int in_use_;  // the descriptor holding the in-use lock, or -1
     std::vector<KeyStatements> keys_;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
@@ -911,6 +960,8 @@ int SqliteStore::remove(const std::string& name) {
     if (!exists) return kFileNotFound;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
+    Descriptor held;
+    if (held_elsewhere(path, held)) return kFileBusy;  // its contacts would be lost with it
     if (::unlink(path.c_str()) != 0) return errno == ENOENT ? kFileNotFound : kAccessDenied;
     remove_side_files(path);
     return kOk;
@@ -946,6 +997,8 @@ int SqliteStore::create_at(const std::string& path, const uint8_t* spec, uint16_
         for (SqliteFile* f : g_open_files)
             if (f->same_file(st.st_dev, st.st_ino)) return kFileBusy;
     }
+    Descriptor held;  // the file replaced stays held until the new one is in its place
+    if (held_elsewhere(path, held)) return kFileBusy;
     const std::string building = path + ".new";
     ::unlink(building.c_str());
     remove_side_files(building);
@@ -985,8 +1038,28 @@ int SqliteStore::create_at(const std::string& path, const uint8_t* spec, uint16_
 int SqliteStore::open_at(const std::string& path, bool read_only,
                          std::unique_ptr<KeyedFile>& file) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? kFileNotFound : kIoError;
-    if (!S_ISREG(st.st_mode)) return kNotKeyedFile;
+    Descriptor in_use;  // invariant 6
+    for (int attempt = 0;; ++attempt) {
+        if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? kFileNotFound : kIoError;
+        if (!S_ISREG(st.st_mode)) return kNotKeyedFile;
+        // A file this program cannot read gets no lock; SQLite says below why it cannot open.
+        in_use.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (in_use.fd < 0) break;
+        struct stat locked {
+        }, now{};
+        if (!lock_in_use(in_use.fd, F_RDLCK, true) || ::fstat(in_use.fd, &locked) != 0) {
+            ::close(in_use.release());
+            break;
+        }
+        // Removed or replaced while the lock was waited for: the file now there is opened.
+        if (::stat(path.c_str(), &now) == 0 && now.st_dev == locked.st_dev &&
+            now.st_ino == locked.st_ino) {
+            st = now;
+            break;
+        }
+        ::close(in_use.release());
+        if (attempt == 2) return kFileBusy;
+    }
     // A file without write permission is read-only, as the DOS attribute is (also for root).
     const bool file_ro = (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
     const bool ro = read_only || file_ro;
@@ -1023,8 +1096,8 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         sqlite3_close_v2(db);
         return status;
     }
-    auto opened =
-        std::make_unique<SqliteFile>(db, std::move(def), ro, query_only, st.st_dev, st.st_ino);
+    auto opened = std::make_unique<SqliteFile>(db, std::move(def), ro, query_only, st.st_dev,
+                                               st.st_ino, in_use.release());
     if (int rc = opened->prepare_all()) return unreadable(rc);
     file = std::move(opened);
     return kOk;

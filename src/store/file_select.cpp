@@ -28,6 +28,7 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
+#include "platform/dos_names.h"
 #include "platform/record_manager.h"
 #include "store/browse.h"
 #include "store/list_memos.h"
@@ -316,15 +317,18 @@ int remove_empty_list() {
         show_record_panel();
         return 0;
     }
-    delete_loaded_list();
-    return 1;
+    return delete_loaded_list();
 }
 
-void delete_loaded_list() {
+int delete_loaded_list() {
     close_list();
-    delete_file(list_file_name(app().current_file_name).c_str());
-    memo_file_follow_list(app().current_file_name);
+    const int error = delete_file(list_file_name(app().current_file_name).c_str());
+    if (error == 0) memo_file_follow_list(app().current_file_name);
     drop_to_raw_mode();
+    if (error == 0) return 1;
+    // Another program goes on with the list (its contacts would be lost with the file).
+    error_box(error == dos::kErrorSharingViolation ? kStatusFileBusy : kStatusAccessDenied);
+    return 0;
 }
 
 void files_menu() {

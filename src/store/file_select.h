@@ -46,12 +46,14 @@ int recount_loaded_list();
 // The loaded list's file is closed and deleted from the disk, and the program is back in raw
 // mode with an empty record panel, but only when the record manager confirms that nothing but
 // the header record is left (1). Otherwise the list stays loaded with its count corrected, and
-// a failing count is shown in the error box (0).
+// a failing count is shown in the error box (0); a delete refused also gives 0.
 int remove_empty_list();
 
-// Closes the loaded list, deletes its file from the disk and drops to raw mode.
+// Closes the loaded list, deletes its file from the disk and drops to raw mode. A file the
+// delete refuses (another program has the list open, or it is read-only) stays, and the error
+// box says why. 1 when the file was deleted, 0 when it stays.
 // REQUIRES: the record manager has just confirmed that nothing but the header record is left.
-void delete_loaded_list();
+int delete_loaded_list();
 
 // Back to raw mode after a list could not be loaded or created: no file open, "RAWMODE"
 // shown, a count of 0, an empty working record in the record panel.

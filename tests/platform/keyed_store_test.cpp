@@ -335,6 +335,46 @@ TEST_F(KeyedStoreTest, CreateReplacesAFileWholeAndNeverReplaysAStaleJournal) {
     EXPECT_FALSE(leftover.good());
 }
 
+// Another program (a child process here) has the file open: removing it or replacing it would
+// take the contacts that program goes on adding with it, so both answer busy until it closes.
+TEST_F(KeyedStoreTest, AFileAnotherProgramHasOpenIsNeitherRemovedNorReplaced) {
+    make(1).reset();
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::unique_ptr<keyed::KeyedStore> other = keyed::make_sqlite_store(dir_);
+        std::unique_ptr<KeyedFile> f;
+        char c = other->open(kName, false, f) == keyed::kOk ? 'o' : 'x';
+        if (write(from_child[1], &c, 1) != 1 || read(to_child[0], &c, 1) != 1) _exit(2);
+        c = insert(*f, 7) == keyed::kOk ? 'i' : 'x';  // goes on adding meanwhile
+        if (write(from_child[1], &c, 1) != 1 || read(to_child[0], &c, 1) != 1) _exit(2);
+        f.reset();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(from_child[0], &c, 1), 1);
+    ASSERT_EQ(c, 'o');
+    EXPECT_EQ(store_->remove(kName), keyed::kFileBusy);
+    EXPECT_EQ(store_->create(kName, kSpec, sizeof kSpec, false), keyed::kFileBusy);
+    ASSERT_EQ(write(to_child[1], "g", 1), 1);
+    ASSERT_EQ(read(from_child[0], &c, 1), 1);
+    EXPECT_EQ(c, 'i');
+    ASSERT_EQ(write(to_child[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+
+    std::unique_ptr<KeyedFile> f = open_file();
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 7}));  // what it added is in the file
+    EXPECT_EQ(store_->remove(kName), keyed::kFileBusy);  // an open here holds it too
+    f.reset();
+    EXPECT_EQ(store_->remove(kName), keyed::kOk);  // closed everywhere: it goes
+}
+
 TEST_F(KeyedStoreTest, TheStoresFilesAreTheHostFilesOfTheDirectoryByTheirDosNames) {
     make(2).reset();  // LIST.DAT, with its side files while it was open
     ASSERT_EQ(std::rename(path_.c_str(), (dir_ + "/list.dat").c_str()), 0);

@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "platform/keyring.h"
 #include "platform/record_manager.h"
+#include "platform/sqlite_store.h"
 #include "shell/main_menu.h"
 #include "store/browse.h"
 #include "store/file_select.h"
@@ -180,6 +181,25 @@ TEST_F(Deletion, OnlyContactTakesItsFile) {
     // The FILES window no longer lists it: the new-file prompt comes at once.
     EXPECT_FALSE(run([] { files_list(); }));
     EXPECT_EQ(text_at(22, 10, 12), "File Name : ");
+}
+
+// Another run of the program has the list open: deleting its file would take the contacts that
+// run goes on adding with it, so the file stays and the error box says it is held.
+TEST_F(Deletion, OnlyContactOfAListAnotherRunHasOpenLeavesTheFile) {
+    make_list("CLIENTS", "Customers", {{"Adams"}});
+    std::unique_ptr<keyed::KeyedStore> other_run = keyed::make_sqlite_store(dir_);
+    std::unique_ptr<keyed::KeyedFile> held;
+    ASSERT_EQ(other_run->open("CLIENTS.PRX", false, held), keyed::kOk);
+    load();
+    host.type("y");
+    ASSERT_FALSE(run([] { delete_record(); }));  // waits at the error box
+    const std::string box = text_at(11, 16, 50);
+    EXPECT_NE(box.find("STATUS 85"), std::string::npos) << box;
+    EXPECT_TRUE(file_present("CLIENTS.PRX"));
+    EXPECT_EQ(app().raw_mode, 1);
+    EXPECT_EQ(text_at(1, 16, 8), "RAWMODE ");
+    held.reset();
+    EXPECT_EQ(list_last_names("CLIENTS", 0), std::vector<std::string>{});  // Adams is gone
 }
 
 // The count this run keeps is not trusted with the file: another run of the program added a
