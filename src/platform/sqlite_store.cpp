@@ -17,15 +17,14 @@
 //  5. At most one read statement is live (stepped, not reset) per open file: the one that
 //     reached the currency, kept so the next get next or previous steps on instead of seeking
 //     again. It is reset before every other call, every write, and by keyed_store_idle().
-//  6. Every key has its index, but while a bulk load of this connection runs: the indexes of
-//     keys with duplicates are then set aside (dropped) and built again, sorted, when it ends.
-//     A load that never ended (the program killed) is mended by the next writable open, which
-//     builds every missing index. Gets need no index to be right (they order by kN, sN).
-//
 //  6. Every open holds a shared lock (an open-file-description lock) on one byte of its file,
 //     kInUseByte, which SQLite never locks: a file another program (or another open here) has
 //     open is never removed or replaced under it, and an open that finds its file removed or
 //     replaced meanwhile opens the file now there.
+//  7. Every key has its index, but while a bulk load of this connection runs: the indexes of
+//     keys with duplicates are then set aside (dropped) and built again, sorted, when it ends.
+//     A load that never ended (the program killed) is mended by the next writable open, which
+//     builds every missing index. Gets need no index to be right (they order by kN, sN).
 //
 // Seeks use two statements, never the row value (k, s) > (?, ?): SQLite 3.40 seeks that on k
 // alone and then walks every duplicate. "k = ? AND s > ?" then "k > ?" stay O(log n).
@@ -96,6 +95,8 @@ bool held_elsewhere(const std::string& path, Descriptor& held) {
     if (held.fd < 0) return false;
     return !lock_in_use(held.fd, F_WRLCK, false) && (errno == EAGAIN || errno == EACCES);
 }
+// The page cache of a writable open: 16 MiB, where SQLite's default is 2 MiB.
+constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
 int g_busy_wait_ms = 1000;
 
 int status_of(int rc) {
@@ -120,7 +121,7 @@ int status_of(int rc) {
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-// The index of key `k` (invariant 6), by name and as the schema makes it.
+// The index of key `k` (invariant 7), by name and as the schema makes it.
 std::string index_name(size_t k) { return "records_key" + std::to_string(k); }
 std::string index_sql(size_t k) {
     const std::string n = std::to_string(k);
@@ -135,7 +136,7 @@ int exec_transaction(sqlite3* db, const std::string& sql) {
     return rc;
 }
 
-// Which keys of the file have their index (invariant 6).
+// Which keys of the file have their index (invariant 7).
 int indexes_present(sqlite3* db, size_t keys, std::vector<bool>& present) {
     present.assign(keys, false);
     sqlite3_stmt* s = nullptr;
@@ -152,16 +153,24 @@ int indexes_present(sqlite3* db, size_t keys, std::vector<bool>& present) {
     return rc == SQLITE_DONE ? kOk : status_of(rc);
 }
 
-// Builds the index of every key that has none (invariant 6), one index a transaction, so the
+// Builds the index of every key that has none (invariant 7), one index a transaction, so the
 // journal holds the pages of one index at a time.
 int build_missing_indexes(sqlite3* db, size_t keys) {
     std::vector<bool> present;
     if (int st = indexes_present(db, keys, present)) return st;
-    for (size_t k = 0; k < keys; ++k) {
+    if (std::find(present.begin(), present.end(), false) == present.end()) return kOk;
+    // The sort of CREATE INDEX runs on worker threads, each with a sort buffer the size of
+    // the page cache: with a 2 MiB cache meanwhile the whole sort takes less memory than the
+    // 16 MiB cache alone, and the four indexes of a million records build in about 2.3 s in
+    // place of 3.4 s.
+    exec(db, "PRAGMA cache_size = -2048; PRAGMA threads = 4");
+    int status = kOk;
+    for (size_t k = 0; k < keys && status == kOk; ++k) {
         if (present[k]) continue;
-        if (int rc = exec_transaction(db, index_sql(k))) return status_of(rc);
+        if (int rc = exec_transaction(db, index_sql(k))) status = status_of(rc);
     }
-    return kOk;
+    exec(db, (std::string("PRAGMA threads = 0; ") + kCacheSize).c_str());
+    return status;
 }
 
 // Runs one statement that takes no parameters and leaves it reset.
@@ -315,7 +324,7 @@ private:
     sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* rollback_to_ = nullptr;
     Txn txn_ = Txn::None;
-    bool bulk_load_ = false;  // invariant 6: indexes set aside until end_bulk_load
+    bool bulk_load_ = false;  // invariant 7: indexes set aside until end_bulk_load
 
     // The currency. positioned: the key bytes and sequence of `key` are an index position that
     // next and previous continue from. has_record: `id` is the current record.
@@ -1083,11 +1092,11 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         // 16 MiB of pages (the default is 2 MiB): a long run of inserts, as an import makes,
         // touches the leaves of four indexes at random, and every page the cache cannot hold
         // is written to the journal and read back again.
-        exec(db, "PRAGMA cache_size = -16384");
+        exec(db, kCacheSize);
         // The journal is folded back into the file once it holds 10,000 pages (40 MiB), not
         // 1,000: a page that one commit after another changes is written back far less often.
         exec(db, "PRAGMA wal_autocheckpoint = 10000");
-        // A bulk load that never ended left indexes out (invariant 6). Should building them
+        // A bulk load that never ended left indexes out (invariant 7). Should building them
         // fail now (the file busy, the disk full), the file is still right, only slower, and
         // the next writable open tries again.
         build_missing_indexes(db, def.keys.size());
