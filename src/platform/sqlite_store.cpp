@@ -854,6 +854,30 @@ int connect(const std::string& path, int flags, sqlite3*& db) {
     return rc;
 }
 
+// Whether the file has a write-ahead log or its index beside it.
+bool has_side_files(const std::string& path) {
+    struct stat st {};
+    return ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-shm").c_str(), &st) == 0;
+}
+
+// A host path as the path of a "file:" URI: every byte but letters, digits and "/._-~" as %XX.
+std::string uri_escaped(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || std::strchr("/._-~", c) != nullptr;
+        if (plain && c != '\0') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 // The status of a failed read of the file's own row: a missing table or column (SQLITE_ERROR)
 // is a file that is not ours; a busy, read-only or failing file says so.
 int unreadable(int rc) { return (rc & 0xFF) == SQLITE_ERROR ? kNotKeyedFile : status_of(rc); }
@@ -1073,7 +1097,16 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
     const bool file_ro = (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
     const bool ro = read_only || file_ro;
     sqlite3* db = nullptr;
-    int rc = connect(path, file_ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, db);
+    int flags = file_ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    std::string name = path;
+    if ((st.st_mode & 0222) == 0 && !has_side_files(path)) {
+        // Nothing writes a file without any write bit (the store refuses to, also for root), and
+        // it has no journal to read: it is read as it stands, so reading it leaves no -wal and
+        // -shm files behind in the directory.
+        name = "file:" + uri_escaped(path) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = connect(name, flags, db);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return file_ro ? kAccessDenied : status_of(rc) == kNotKeyedFile ? kNotKeyedFile : kIoError;

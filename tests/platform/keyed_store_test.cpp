@@ -179,6 +179,18 @@ TEST_F(KeyedStoreTest, AReadOnlyFileCanBeReadButNotChanged) {
     EXPECT_EQ(store_->create(kName, kSpec, sizeof kSpec, false), keyed::kAccessDenied);
     f.reset();
     EXPECT_EQ(read_all(path_), before);
+    // Reading it left nothing beside it, also in a directory whose name URIs must escape.
+    EXPECT_FALSE(std::ifstream(path_ + "-wal").good());
+    EXPECT_FALSE(std::ifstream(path_ + "-shm").good());
+    const std::string odd = dir_ + "/odd ?#%dir";
+    ASSERT_EQ(::mkdir(odd.c_str(), 0755), 0);
+    ASSERT_EQ(std::rename(path_.c_str(), (odd + "/" + kName).c_str()), 0);
+    std::unique_ptr<keyed::KeyedStore> there = keyed::make_sqlite_store(odd);
+    ASSERT_EQ(there->open(kName, false, f), keyed::kOk);
+    EXPECT_EQ(keys(*f), (std::vector<uint32_t>{0, 1, 2}));
+    f.reset();
+    EXPECT_FALSE(std::ifstream(odd + "/" + kName + "-shm").good());
+    ASSERT_EQ(std::rename((odd + "/" + kName).c_str(), path_.c_str()), 0);
     // Opened read-only on request, a writable file refuses changes too.
     ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
     f = open_file(keyed::kOk, true);
