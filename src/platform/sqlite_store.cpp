@@ -23,8 +23,9 @@
 //     replaced meanwhile opens the file now there.
 //  7. Every key has its index, but while a bulk load of this connection runs: the indexes of
 //     keys with duplicates are then set aside (dropped) and built again, sorted, when it ends.
-//     A load that never ended (the program killed) is mended by the next writable open, which
-//     builds every missing index. Gets need no index to be right (they order by kN, sN).
+//     The open whose load runs holds a shared lock on kBulkLoadByte meanwhile; a writable open
+//     that finds indexes missing and no such lock (the loading program was killed) builds
+//     every missing index. Gets need no index to be right (they order by kN, sN).
 //
 // Seeks use two statements, never the row value (k, s) > (?, ?): SQLite 3.40 seeks that on k
 // alone and then walks every duplicate. "k = ? AND s > ?" then "k > ?" stay O(log n).
@@ -68,6 +69,29 @@ bool lock_in_use(int fd, short type, bool wait) {
     lock.l_start = kInUseByte;
     lock.l_len = 1;
     return fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0;
+}
+
+// The byte of invariant 7 beside it: an open whose bulk load runs holds a shared lock on it,
+// which ends with the load or with the process.
+constexpr off_t kBulkLoadByte = kInUseByte + 1;
+
+bool lock_bulk_load(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kBulkLoadByte;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether another open (in any program) has a bulk load under way on the file of `fd`.
+bool bulk_load_elsewhere(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kBulkLoadByte;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 // A descriptor closed when it goes out of scope.
@@ -830,6 +854,7 @@ int SqliteFile::begin_bulk_load(uint32_t expected) {
         if (def_.keys[k].duplicates()) drops += "DROP INDEX IF EXISTS " + index_name(k) + ";\n";
     if (drops.empty()) return kOk;
     if (int rc = exec_transaction(db_, drops)) return status_of(rc);
+    if (in_use_ >= 0) lock_bulk_load(in_use_, F_RDLCK);
     bulk_load_ = true;
     return kOk;
 }
@@ -840,6 +865,7 @@ int SqliteFile::end_bulk_load() {
     if (!bulk_load_) return kOk;
     drop_live();
     if (int st = build_missing_indexes(db_, def_.keys.size())) return st;
+    if (in_use_ >= 0) lock_bulk_load(in_use_, F_UNLCK);
     bulk_load_ = false;
     return kOk;
 }
@@ -1129,10 +1155,12 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
         // The journal is folded back into the file once it holds 10,000 pages (40 MiB), not
         // 1,000: a page that one commit after another changes is written back far less often.
         exec(db, "PRAGMA wal_autocheckpoint = 10000");
-        // A bulk load that never ended left indexes out (invariant 7). Should building them
-        // fail now (the file busy, the disk full), the file is still right, only slower, and
-        // the next writable open tries again.
-        build_missing_indexes(db, def.keys.size());
+        // A bulk load that never ended left indexes out (invariant 7); one under way in
+        // another open builds them itself when it ends. Should building them fail now (the
+        // file busy, the disk full), the file is still right, only slower, and the next
+        // writable open tries again.
+        if (in_use.fd < 0 || !bulk_load_elsewhere(in_use.fd))
+            build_missing_indexes(db, def.keys.size());
     }
     if (status != kOk) {
         sqlite3_close_v2(db);

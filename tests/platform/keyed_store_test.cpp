@@ -461,12 +461,17 @@ TEST_F(KeyedStoreTest, ABulkLoadSetsTheIndexAsideOnlyWhereRebuildingPaysAndBuild
     std::unique_ptr<KeyedFile> reader = open_file(keyed::kOk, true);
     EXPECT_EQ(reader->begin_bulk_load(10), keyed::kAccessDenied);
     EXPECT_EQ(indexes(), 1);
-    // A load still running when the file closes builds its indexes at the close.
+    // Another writable open leaves a load under way to build its indexes; a load still
+    // running when the file closes builds them at the close.
     std::unique_ptr<KeyedFile> f = open_file();
     ASSERT_EQ(f->begin_bulk_load(10), keyed::kOk);
     ASSERT_EQ(indexes(), 0);
+    std::unique_ptr<KeyedFile> other = open_file();
+    EXPECT_EQ(indexes(), 0);
+    EXPECT_EQ(insert(*other, 7), keyed::kOk);
     f.reset();
     EXPECT_EQ(indexes(), 1);
+    EXPECT_EQ(keys(*other), (std::vector<uint32_t>{0, 7}));
 }
 
 TEST_F(KeyedStoreTest, ABulkLoadKilledHalfWayKeepsItsBatchesAndTheNextOpenBuildsTheIndexes) {
