@@ -385,20 +385,37 @@ int dos_fcommit(FILE* stream, const char* name) {
     replacements().erase(found);
     const std::string temporary = s.temporary;
 
-    bool ok = std::fflush(stream) == 0 && !std::ferror(stream) &&
-              machine::host_file_calls().fsync(s.fd) == 0;
+    // The errno of the first failure is the one the caller gets: the calls after it (the close,
+    // the temporary's removal) must not turn a full disk into some other error.
+    int error = 0;
+    bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (!ok) error = errno;
+    if (ok && machine::host_file_calls().fsync(s.fd) != 0) {
+        ok = false;
+        error = errno;
+    }
     s.keep_temporary = ok;
     // The Stream is gone after this.
-    if (std::fclose(stream) != 0) ok = false;
+    if (std::fclose(stream) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
 
     std::string path;
     bool exists = false;
-    if (ok && host_path_of(name, path, exists) &&
-        machine::host_file_calls().rename(temporary.c_str(), path.c_str()) == 0) {
-        sync_home_directory();
-        return 0;
+    if (ok) {
+        errno = 0;
+        if (!host_path_of(name, path, exists)) {
+            error = errno;
+        } else if (machine::host_file_calls().rename(temporary.c_str(), path.c_str()) != 0) {
+            error = errno;
+        } else {
+            sync_home_directory();
+            return 0;
+        }
     }
     ::unlink(temporary.c_str());
+    errno = error != 0 ? error : EIO;
     return -1;
 }
 

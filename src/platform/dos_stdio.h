@@ -9,7 +9,8 @@ namespace dos {
 FILE* dos_fopen(const char* name, const char* mode);
 // Atomically replaces `name` with the finished temporary stream's contents: the writer of a
 // file that must never be left half-written writes to dos_fopen_replacement(name) and then
-// calls dos_fcommit. A failed write or commit keeps the old file; the result is 0 or -1. A
+// calls dos_fcommit. A failed write or commit keeps the old file; the result is 0 or -1, with
+// errno the first failure's (ENOSPC for a full disk, whatever the clean-up met after it). A
 // replacement closed with fclose instead is dropped, the old file kept. `mode` is "w" (text:
 // each \n written as CR LF) or "wb" (the bytes as they are).
 FILE* dos_fopen_replacement(const char* name, const char* mode = "w");

@@ -215,18 +215,20 @@ TEST_F(DosStdio, AFailedReplacementKeepsTheOldFile) {
         const char* what;
         void (*arm)();
         const std::string* text;
+        int error;  // errno after the failed commit: what the caller shows (a full disk or not)
     };
     const std::string small = "new\n";
     const Case kCases[] = {
-        {"disk full at once", [] { disk_full_after(0); }, &small},
-        {"disk full midway", [] { disk_full_after(1); }, &big},
-        {"fsync fails", [] { machine::host_file_calls().fsync = fsync_fails; }, &small},
-        {"rename fails", [] { machine::host_file_calls().rename = rename_fails; }, &small},
+        {"disk full at once", [] { disk_full_after(0); }, &small, ENOSPC},
+        {"disk full midway", [] { disk_full_after(1); }, &big, ENOSPC},
+        {"fsync fails", [] { machine::host_file_calls().fsync = fsync_fails; }, &small, EIO},
+        {"rename fails", [] { machine::host_file_calls().rename = rename_fails; }, &small, EXDEV},
     };
     for (const Case& c : kCases) {
         write_file("PRX.CFG", old_text);
         c.arm();
         EXPECT_EQ(replace_config(*c.text), -1) << c.what;
+        EXPECT_EQ(errno, c.error) << c.what;
         machine::host_file_calls_reset();
         EXPECT_EQ(read_file("PRX.CFG"), old_text) << c.what;
         EXPECT_EQ(directory(), (std::set<std::string>{"PRX.CFG"})) << c.what;

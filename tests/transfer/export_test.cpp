@@ -315,6 +315,20 @@ TEST_F(Export, FailingWritesShowTheirStatusAndKeepTheOldFile) {
     }
 }
 
+// A short export is written out only at its commit: a full disk there is still a full disk,
+// not some other error.
+TEST_F(Export, AFullDiskAtTheCommitShowsDiskFull) {
+    machine::host_file_calls().write = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    host.type("seOUT\r");
+    EXPECT_FALSE(run([] { export_menu(); }));
+    EXPECT_NE(error_shown().find("DISK FULL"), std::string::npos) << error_shown();
+    machine::host_file_calls_reset();
+    EXPECT_FALSE(file_present("OUT.SDF"));
+}
+
 TEST_F(Export, TheCountShowsWhileALongExportRuns) {
     std::vector<std::vector<uint8_t>> many(2000, make_record({"Many", "M"}));
     add_records("CLIENTS", many);
