@@ -24,6 +24,9 @@
 //
 // An open file keeps the currency of the position block that opened it: the key number, the
 // key bytes and sequence reached, and the record reached. Next and previous continue from it.
+// It also keeps the record reached as this open last read or wrote it (its stored size and
+// bytes): an update or delete reads the record again inside its own write and, when another
+// program changed it meanwhile, changes nothing and answers kRecordChanged.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -68,6 +71,9 @@ enum Status : int {
     kTooManyFiles = 47,
     kKeyTypeError = 49,
     kFileExists = 59,
+    // An update or delete found the current record changed by another program since this open
+    // read it: nothing was changed.
+    kRecordChanged = 80,
     // Another program holds the file and did not let go within the busy wait (about a second).
     kFileBusy = 85,
 };

@@ -468,7 +468,11 @@ private:
     int take_row(const PGresult* r, int row, int key, uint8_t* data, uint16_t& length,
                  uint8_t* key_out);
     int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
-    void set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id);
+    void set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
+                      int64_t id);
+    bool same_as_read(const PGresult* r, int size_column, int data_column) const;
+    void read_params(Params& p) const;
+    int gone_or_changed();
     void build_statements();
 
     std::shared_ptr<Pool> pool_;
@@ -498,6 +502,9 @@ private:
     std::array<uint8_t, kMaxKeyLength> cur_bytes_{};
     int64_t cur_sequence_ = 0;
     int64_t cur_id_ = 0;
+    // The current record as this open last read or wrote it: its size and stored bytes.
+    std::vector<uint8_t> cur_stored_;
+    int64_t cur_size_ = 0;
 
     // The read-ahead (invariant 6): the rows of the last read, row `batch_row_` the currency.
     Result batch_;
@@ -553,13 +560,18 @@ void PgFile::build_statements() {
     update_sql_ = "WITH d AS (" + with_count("") + ") UPDATE " + table +
                   " AS r SET size = CAST($2 AS INTEGER), data = CAST($3 AS BYTEA)" + sets +
                   " FROM d WHERE r.id = " + param(at + 2 * static_cast<int>(n), "BIGINT") + same +
+                  " AND r.size = " + param(at + 3 * static_cast<int>(n) + 1, "INTEGER") +
+                  " AND r.data = " + param(at + 3 * static_cast<int>(n) + 2, "BYTEA") +
                   " RETURNING d.q";
     erase_sql_ =
-        "WITH d AS (DELETE FROM " + table + " WHERE id = CAST($2 AS BIGINT) RETURNING id) UPDATE " +
+        "WITH d AS (DELETE FROM " + table +
+        " WHERE id = CAST($2 AS BIGINT) AND size = CAST($3 AS INTEGER) AND data = CAST($4 AS "
+        "BYTEA) RETURNING id) UPDATE " +
         catalog +
         " SET record_count = record_count - (SELECT COUNT(*) FROM d), modified = " + kModifiedNow +
         " WHERE name = CAST($1 AS TEXT) RETURNING (SELECT COUNT(*) FROM d)";
-    old_keys_sql_ = "SELECT " + keys + " FROM " + table + " WHERE id = CAST($1 AS BIGINT)";
+    old_keys_sql_ =
+        "SELECT " + keys + ", size, data FROM " + table + " WHERE id = CAST($1 AS BIGINT)";
     count_sql_ = "SELECT record_count FROM " + catalog + " WHERE name = CAST($1 AS TEXT)";
     exists_sql_ = "SELECT 1 FROM " + catalog + " WHERE name = CAST($1 AS TEXT)";
     std::string txn_values;
@@ -603,7 +615,8 @@ void PgFile::build_statements() {
     }
 }
 
-void PgFile::set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id) {
+void PgFile::set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
+                          int64_t id) {
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     cur_key_ = key;
     positioned_ = !kd.is_null(record);
@@ -611,6 +624,37 @@ void PgFile::set_currency(int key, const uint8_t* record, int64_t sequence, int6
     cur_sequence_ = sequence;
     cur_id_ = id;
     has_record_ = true;
+    cur_stored_.assign(record, record + def_.stored_length(record, length));
+    cur_size_ = def_.record_size(length);
+}
+
+// Whether row 0 of `r` holds the current record as this open read it: the same size and
+// stored bytes.
+bool PgFile::same_as_read(const PGresult* r, int size_column, int data_column) const {
+    int64_t size = 0;
+    int stored_n = 0;
+    const uint8_t* stored = column_bytes(r, 0, data_column, stored_n);
+    if (!column_int(r, 0, size_column, size) || size != cur_size_ || PQgetisnull(r, 0, data_column))
+        return false;
+    return static_cast<size_t>(stored_n) == cur_stored_.size() &&
+           (stored_n == 0 || std::memcmp(stored, cur_stored_.data(), cur_stored_.size()) == 0);
+}
+
+// The current record's size and stored bytes as this open read them: a change or delete goes
+// through only while the stored record still holds them.
+void PgFile::read_params(Params& p) const {
+    p.int4(static_cast<int>(cur_size_));
+    p.bytes(cur_stored_.data(), cur_stored_.size());
+}
+
+// Why an update or delete of the current record changed no row: it is gone, or another
+// program changed it since this open read it.
+int PgFile::gone_or_changed() {
+    Params q;
+    q.int8(cur_id_);
+    Result again;
+    if (int st = after_read(conn_->run("o " + name_, old_keys_sql_, q, again))) return st;
+    return PQntuples(again.get()) == 1 ? kRecordChanged : kInvalidPositioning;
 }
 
 int PgFile::write_check(uint16_t length) const {
@@ -762,7 +806,7 @@ int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
     const int status = txn_ == Txn::Open ? insert_in_transaction(data, length, id)
                                          : insert_alone(data, length, id);
     if (status != kOk) return status;
-    set_currency(key, data, id, id);
+    set_currency(key, data, length, id, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
@@ -780,6 +824,9 @@ int PgFile::update_once(const uint8_t* data, uint16_t length, int key, bool& rac
     Result old;
     if (int st = conn_->run("o " + name_, old_keys_sql_, q, old)) return st;
     if (PQntuples(old.get()) != 1) return kInvalidPositioning;  // deleted meanwhile
+    // Another program's change since this open read the record is never overwritten.
+    if (!same_as_read(old.get(), 2 * static_cast<int>(n), 2 * static_cast<int>(n) + 1))
+        return kRecordChanged;
     std::vector<int64_t> sequences(n, 0);
     std::vector<bool> changed(n, false);
     Params p;
@@ -815,14 +862,18 @@ int PgFile::update_once(const uint8_t* data, uint16_t length, int key, bool& rac
         if (PQgetisnull(old.get(), 0, col)) p.null();
         else p.bytes(old_bytes, old_n);
     }
+    read_params(p);
     Result r;
     if (int st = conn_->run("u " + name_, update_sql_, p, r)) return st;
     int64_t drawn = 0;
     if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, drawn)) {
-        // No row changed: its keys are no longer those read, or the file is gone.
+        // No row changed: another program changed the record or deleted it meanwhile, or the
+        // file is gone.
         Result again;
         if (int st = conn_->run("o " + name_, old_keys_sql_, q, again)) return st;
         if (PQntuples(again.get()) != 1) return kInvalidPositioning;
+        if (!same_as_read(again.get(), 2 * static_cast<int>(n), 2 * static_cast<int>(n) + 1))
+            return kRecordChanged;
         raced = true;
         return kOk;
     }
@@ -850,7 +901,7 @@ int PgFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
     if (txn_ == Txn::Open)
         if (int st = reload_counters()) return st;  // the update drew from the row itself
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    set_currency(key, data, key_sequence, cur_id_);
+    set_currency(key, data, length, key_sequence, cur_id_);
     if (!positioned_ && left_index && old_place.size() == static_cast<size_t>(kd.length)) {
         // The record left the index: next and previous go on from its old place there.
         positioned_ = true;
@@ -870,12 +921,13 @@ int PgFile::erase() {
     Params p;
     p.text(name_);
     p.int8(cur_id_);
+    read_params(p);
     Result r;
     if (int st = change("d " + name_, erase_sql_, p, r)) return st;
-    // No row: the file is gone; no record deleted: it was deleted meanwhile.
+    // No row: the file is gone; no record deleted: it was deleted or changed meanwhile.
     int64_t deleted = 0;
     if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, deleted)) return kFileNotFound;
-    if (deleted != 1) return kInvalidPositioning;
+    if (deleted != 1) return gone_or_changed();
     if (txn_ == Txn::Open) --txn_count_;  // the row counted it down itself
     has_record_ = false;                  // next and previous go on from where it stood
     return kOk;
@@ -908,6 +960,8 @@ int PgFile::take_row(const PGresult* r, int row, int key, uint8_t* data, uint16_
     cur_id_ = id;
     positioned_ = true;
     has_record_ = true;
+    cur_stored_.assign(stored, stored + stored_n);
+    cur_size_ = size;
     return kOk;
 }
 

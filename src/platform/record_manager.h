@@ -74,6 +74,7 @@ constexpr int kStatusTooManyFiles = keyed::kTooManyFiles;
 constexpr int kStatusFileExists = keyed::kFileExists;
 // Another program holds the file (above the message table's 62: the error box must give it a
 // text of its own).
+constexpr int kStatusRecordChanged = keyed::kRecordChanged;
 constexpr int kStatusFileBusy = keyed::kFileBusy;
 
 int record_call(int operation, void* position_block, void* data, uint16_t& data_length,

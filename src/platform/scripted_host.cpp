@@ -65,12 +65,12 @@ ScriptedHost& ScriptedHost::type(const std::string& text) {
 }
 
 ScriptedHost& ScriptedHost::key(uint8_t character, uint8_t scan) {
-    script_.push_back(Item{character, scan, 0, {}});
+    script_.push_back(Item{character, scan, 0, {}, {}});
     return *this;
 }
 
 ScriptedHost& ScriptedHost::paste(const std::string& text) {
-    if (!text.empty()) script_.push_back(Item{0, 0, 0, text});
+    if (!text.empty()) script_.push_back(Item{0, 0, 0, text, {}});
     return *this;
 }
 
@@ -82,14 +82,19 @@ ScriptedHost& ScriptedHost::alt(char letter) {
 }
 
 ScriptedHost& ScriptedHost::pause(int ticks) {
-    if (ticks > 0) script_.push_back(Item{0, 0, ticks, {}});
+    if (ticks > 0) script_.push_back(Item{0, 0, ticks, {}, {}});
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::then(std::function<void()> action) {
+    if (action) script_.push_back(Item{0, 0, 0, {}, std::move(action)});
     return *this;
 }
 
 size_t ScriptedHost::keys_left() const {
     size_t n = 0;
     for (const Item& item : script_)
-        n += item.pasted.empty() ? item.pause == 0 : item.pasted.size();
+        n += item.action ? 0 : item.pasted.empty() ? item.pause == 0 : item.pasted.size();
     return n;
 }
 
@@ -103,9 +108,11 @@ void ScriptedHost::wait(WaitFor what) {
     ++ticks_;
     if (what == WaitFor::Tick) return;
     ++key_waits_;
-    while (!script_.empty() && script_.front().pause > 0) {
-        ticks_ += static_cast<uint64_t>(script_.front().pause);
+    while (!script_.empty() && (script_.front().pause > 0 || script_.front().action)) {
+        const Item item = script_.front();
         script_.pop_front();
+        ticks_ += static_cast<uint64_t>(item.pause);
+        if (item.action) item.action();
     }
     if (script_.empty()) throw RunEnded{};
     if (!machine::keyring_empty()) return;

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     ScriptedHost& pause(int ticks);
     // Keys that arrive all at once (a paste, fast typing): delivered together at one wait.
     ScriptedHost& paste(const std::string& text);
+    // Something that happens while the program runs (another run changing a list): done at the
+    // wait for a key after the keys before it were delivered, before the keys after it.
+    ScriptedHost& then(std::function<void()> action);
 
     bool script_empty() const { return script_.empty(); }
     size_t keys_left() const;
@@ -62,8 +66,9 @@ private:
     struct Item {
         uint8_t character = 0;
         uint8_t scan = 0;
-        int pause = 0;       // > 0: a pause item
-        std::string pasted;  // not empty: a paste item, its characters typed at once
+        int pause = 0;                 // > 0: a pause item
+        std::string pasted;            // not empty: a paste item, its characters typed at once
+        std::function<void()> action;  // set: an action item
     };
     void deliver(const Item& item);
     std::deque<Item> script_;

@@ -322,7 +322,10 @@ private:
     int key_taken(int key, const uint8_t* data, int64_t id, bool& taken);
     int take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length, uint8_t* key_out);
     int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
-    void set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id);
+    void set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
+                      int64_t id);
+    bool same_as_read(sqlite3_stmt* s, int size_column, int data_column) const;
+    int check_unchanged();
 
     sqlite3* db_;
     FileDef def_;
@@ -358,6 +361,9 @@ private:
     std::array<uint8_t, kMaxKeyLength> cur_bytes_{};
     int64_t cur_sequence_ = 0;
     int64_t cur_id_ = 0;
+    // The current record as this open last read or wrote it: its size and stored bytes.
+    std::vector<uint8_t> cur_stored_;
+    int64_t cur_size_ = 0;
 
     sqlite3_stmt* live_ = nullptr;  // invariant 5
     bool live_forward_ = true;
@@ -384,7 +390,7 @@ int SqliteFile::prepare_all() {
     p("INSERT INTO records(size, data" + cols + ") VALUES (?, ?" + params + ")", insert_);
     p("UPDATE records SET size = ?, data = ?" + sets + " WHERE id = ?", update_);
     p("DELETE FROM records WHERE id = ?1", delete_);
-    p("SELECT id" + cols + " FROM records WHERE id = ?1", old_keys_);
+    p("SELECT id" + cols + ", size, data FROM records WHERE id = ?1", old_keys_);
     // No RETURNING: SQLite 3.40 builds a temporary table for it on every call.
     p("UPDATE prx_file SET record_count = record_count + 1, next_sequence = next_sequence + 1 "
       "WHERE id = 1",
@@ -435,7 +441,8 @@ int SqliteFile::key_statements(int key, KeyStatements*& out) {
     return status_of(rc);
 }
 
-void SqliteFile::set_currency(int key, const uint8_t* record, int64_t sequence, int64_t id) {
+void SqliteFile::set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
+                              int64_t id) {
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     cur_key_ = key;
     positioned_ = !kd.is_null(record);
@@ -443,6 +450,30 @@ void SqliteFile::set_currency(int key, const uint8_t* record, int64_t sequence, 
     cur_sequence_ = sequence;
     cur_id_ = id;
     has_record_ = true;
+    cur_stored_.assign(record, record + def_.stored_length(record, length));
+    cur_size_ = def_.record_size(length);
+}
+
+// Whether the row `s` stands on holds the current record as this open read it: the same stored
+// bytes and, in a variable-length file, the same size (a fixed file's size is its record length).
+bool SqliteFile::same_as_read(sqlite3_stmt* s, int size_column, int data_column) const {
+    const void* stored = sqlite3_column_blob(s, data_column);
+    const size_t stored_n = static_cast<size_t>(sqlite3_column_bytes(s, data_column));
+    if (def_.variable() && sqlite3_column_int64(s, size_column) != cur_size_) return false;
+    return stored_n == cur_stored_.size() &&
+           (stored_n == 0 || std::memcmp(stored, cur_stored_.data(), stored_n) == 0);
+}
+
+// Inside the write transaction of a delete: kOk when the current record is still as this open
+// read it, kRecordChanged when another program changed it, kInvalidPositioning when it is gone.
+int SqliteFile::check_unchanged() {
+    ResetOnExit r{old_keys_};
+    sqlite3_bind_int64(old_keys_, 1, cur_id_);
+    const int rc = sqlite3_step(old_keys_);
+    if (rc == SQLITE_DONE) return kInvalidPositioning;
+    if (rc != SQLITE_ROW) return status_of(rc);
+    const int n = static_cast<int>(def_.keys.size());
+    return same_as_read(old_keys_, 1 + 2 * n, 2 + 2 * n) ? kOk : kRecordChanged;
 }
 
 // The status refusing a write of `length` bytes, or kOk.
@@ -551,7 +582,7 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
         if (status == kOk && (id < 1 || id > UINT32_MAX)) status = kDiskFull;
     }
     if (int st = write_end(status)) return st;
-    set_currency(key, data, sequence, id);
+    set_currency(key, data, length, sequence, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
@@ -578,6 +609,9 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
         int rc = sqlite3_step(old_keys_);
         if (rc == SQLITE_DONE) status = kInvalidPositioning;  // deleted meanwhile
         else if (rc != SQLITE_ROW) status = status_of(rc);
+        // Another program's change since this open read the record is never overwritten.
+        else if (!same_as_read(old_keys_, 1 + 2 * static_cast<int>(n), 2 + 2 * static_cast<int>(n)))
+            status = kRecordChanged;
         for (size_t k = 0; k < n && status == kOk; ++k) {
             const KeyDef& kd = def_.keys[k];
             int col = 1 + 2 * static_cast<int>(k);
@@ -619,7 +653,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     }
     if (int st = write_end(status)) return st;
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    set_currency(key, data, sequences[static_cast<size_t>(key)], cur_id_);
+    set_currency(key, data, length, sequences[static_cast<size_t>(key)], cur_id_);
     if (!positioned_ && had_place) {
         positioned_ = true;
         std::memcpy(cur_bytes_.data(), old_place.data(), static_cast<size_t>(kd.length));
@@ -635,8 +669,8 @@ int SqliteFile::erase() {
     if (txn_ == Txn::Broken) return kTransactionError;
     if (!has_record_) return kInvalidPositioning;
     if (int st = write_begin()) return st;
-    int status;
-    {
+    int status = check_unchanged();
+    if (status == kOk) {
         ResetOnExit r{delete_};
         sqlite3_bind_int64(delete_, 1, cur_id_);
         status = status_of(sqlite3_step(delete_));
@@ -674,6 +708,8 @@ int SqliteFile::take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& leng
     cur_id_ = id;
     positioned_ = true;
     has_record_ = true;
+    cur_stored_.assign(stored, stored + stored_n);
+    cur_size_ = size;
     return kOk;
 }
 

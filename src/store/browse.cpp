@@ -69,7 +69,7 @@ int step(int direction, int end, int back) {
 
 }  // namespace
 
-bool list_position_on_header() {
+bool list_position_on_header(uint8_t* held) {
     AppState& a = app();
     if (a.raw_mode == 1) return false;
     uint8_t record[kRecordLength] = {};
@@ -92,7 +92,10 @@ bool list_position_on_header() {
         status =
             record_call(kOpGetDirect, a.list_position_block, record, length, key, kIndexLastName);
     }
-    return status == kStatusOk && is_header_record(record);
+    if (status != kStatusOk) return false;
+    if (is_header_record(record)) return true;
+    if (held) std::memcpy(held, record, kRecordLength);
+    return false;
 }
 
 ListPlace remember_list_place() {

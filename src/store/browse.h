@@ -44,5 +44,6 @@ void browse_install();
 // (a list without contacts shows an empty panel). The record is read back by its position
 // into buffers of its own, so the working record and key_buffer stay as they are; when there
 // is no position to read (raw mode, a lost position) the answer is false and the caller's own
-// call reports why.
-bool list_position_on_header();
+// call reports why. `held`, when given, receives the record read back when it is a contact
+// (kRecordLength bytes); otherwise it is left as it is.
+bool list_position_on_header(uint8_t* held = nullptr);

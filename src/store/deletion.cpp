@@ -73,9 +73,16 @@ void show_neighbour() {
 
 int delete_record() {
     AppState& a = app();
-    if (a.raw_mode != 0 || is_header_record(a.working_record) || list_position_on_header()) {
+    uint8_t held[kRecordLength];
+    std::memcpy(held, a.working_record, kRecordLength);
+    if (a.raw_mode != 0 || is_header_record(a.working_record) || list_position_on_header(held)) {
         error_beep();
         return 0;
+    }
+    // The question is asked over the record as the list holds it, another run's change included.
+    if (std::memcmp(held, a.working_record, kRecordLength) != 0) {
+        std::memcpy(a.working_record, held, kRecordLength);
+        show_record_panel();
     }
     if (!confirmed()) return 1;
 

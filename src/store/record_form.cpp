@@ -269,9 +269,17 @@ int record_form() {
 
 void edit_record() {
     AppState& a = app();
-    if (is_header_record(a.working_record) || list_position_on_header()) {
+    uint8_t held[kRecordLength];
+    std::memcpy(held, a.working_record, kRecordLength);
+    if (is_header_record(a.working_record) || list_position_on_header(held)) {
         error_beep();  // the header record is the file's, not a contact
         return;
+    }
+    // Another run may have saved a change to the record since the panel showed it: the form
+    // starts from the record as the list holds it, so that change is seen and not overwritten.
+    if (std::memcmp(held, a.working_record, kRecordLength) != 0) {
+        std::memcpy(a.working_record, held, kRecordLength);
+        show_record_panel();
     }
     const ListPlace place = remember_list_place();
     std::memcpy(a.saved_record, a.working_record, kRecordLength);

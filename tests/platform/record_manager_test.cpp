@@ -223,6 +223,54 @@ TEST_P(RecordManagerTest, DeleteKeepsThePlaceForNextAndPrevious) {
     EXPECT_EQ(file_spec_record_total(area), 1u);
 }
 
+TEST_P(RecordManagerTest, AChangeByAnotherOpenSinceTheRecordWasReadIsNeverOverwritten) {
+    // Two runs show Jones; one saves its edit, then the other's save and delete are refused
+    // with status 80 and change nothing, until it reads the record again.
+    ASSERT_EQ(insert(list_, contact("Jones")), kStatusOk);
+    uint8_t other[kPositionBlockSize] = {};
+    char name[] = "CLIENTS.PRX ";
+    uint16_t length = kRecordLength;
+    ASSERT_EQ(record_call(kOpOpen, other, nullptr, length, name, 0), kStatusOk);
+    std::vector<uint8_t> a, b;
+    uint8_t a_key[16] = {}, b_key[16] = {};
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, a, a_key), kStatusOk);
+    ASSERT_EQ(get(kOpGetFirst, other, 0, b, b_key), kStatusOk);
+
+    field_set(b.data(), kCity, "FromB");
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpUpdate, other, b.data(), length, b_key, 0), kStatusOk);
+    field_set(a.data(), kCity, "FromA");
+    length = kRecordLength;
+    EXPECT_EQ(record_call(kOpUpdate, list_, a.data(), length, a_key, 0), kStatusRecordChanged);
+    EXPECT_EQ(record_call(kOpDelete, list_, a.data(), length, a_key, 0), kStatusRecordChanged);
+    std::vector<uint8_t> now;
+    ASSERT_EQ(get(kOpGetFirst, list_, 0, now, a_key), kStatusOk);
+    EXPECT_EQ(field_string(now.data(), kCity), "FromB");
+    uint8_t area[kFileSpecSize];
+    length = kFileSpecSize;
+    ASSERT_EQ(record_call(kOpStat, list_, area, length, a_key, 0), kStatusOk);
+    EXPECT_EQ(file_spec_record_total(area), 1u);
+
+    // Read again, the record updates; the open's own successive updates go on working.
+    for (const char* city : {"FromA", "FromA2"}) {
+        field_set(now.data(), kCity, city);
+        length = kRecordLength;
+        ASSERT_EQ(record_call(kOpUpdate, list_, now.data(), length, a_key, 0), kStatusOk) << city;
+    }
+    // Now the other open's copy is the stale one.
+    field_set(b.data(), kCity, "FromB2");
+    length = kRecordLength;
+    EXPECT_EQ(record_call(kOpUpdate, other, b.data(), length, b_key, 0), kStatusRecordChanged);
+    EXPECT_EQ(record_call(kOpDelete, other, b.data(), length, b_key, 0), kStatusRecordChanged);
+    ASSERT_EQ(get(kOpGetFirst, other, 0, b, b_key), kStatusOk);
+    EXPECT_EQ(field_string(b.data(), kCity), "FromA2");
+    length = kRecordLength;
+    ASSERT_EQ(record_call(kOpDelete, other, b.data(), length, b_key, 0), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), Names{});
+    length = kRecordLength;
+    EXPECT_EQ(record_call(kOpClose, other, nullptr, length, name, 0), kStatusOk);
+}
+
 TEST_P(RecordManagerTest, ARecordThatLeavesTheIndexByUpdateKeepsItsPlaceThere) {
     ASSERT_EQ(insert(list_, contact("A", "", "Acme", "", "a")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("B", "", "Bolt", "", "b")), kStatusOk);
@@ -580,6 +628,40 @@ TEST_P(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
     ASSERT_EQ(record_call(kOpGetFirst, memo, back.data(), length, key.data(), 0), kStatusOk);
     EXPECT_EQ(back[51], 'L');
     EXPECT_EQ(length, kMemoLength);
+}
+
+TEST_P(RecordManagerTest, AnUnchangedVariableRecordWithTruncatedBlanksStillUpdates) {
+    // The bytes an update compares are the stored ones: a memo read back with its blanks put
+    // back, or written by this open, is not taken for one another program changed.
+    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
+    char name[] = "CLIENTS.NTE ";
+    uint16_t length = sizeof spec;
+    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
+    uint8_t memo[kPositionBlockSize] = {};
+    ASSERT_EQ(record_call(kOpOpen, memo, nullptr, length, name, 1), kStatusOk);
+    constexpr int kMemoLength = 3851;
+    std::vector<uint8_t> m(kMemoLength, ' ');
+    std::memset(m.data(), 0, 51);
+    std::memcpy(m.data(), "Smith", 5);
+    std::memcpy(m.data() + 51, "line one", 8);
+    std::vector<uint8_t> key(kMemoLength);
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpInsert, memo, m.data(), length, key.data(), 0), kStatusOk);
+    length = kMemoLength;  // straight after the insert
+    ASSERT_EQ(record_call(kOpUpdate, memo, m.data(), length, key.data(), 0), kStatusOk);
+    for (int i = 0; i < 2; ++i) {
+        length = kMemoLength;
+        ASSERT_EQ(record_call(kOpGetFirst, memo, m.data(), length, key.data(), 0), kStatusOk);
+        ASSERT_EQ(record_call(kOpUpdate, memo, m.data(), length, key.data(), 0), kStatusOk) << i;
+        m[51] = 'L';  // changed by this open: its next update still goes through
+        ASSERT_EQ(record_call(kOpUpdate, memo, m.data(), length, key.data(), 0), kStatusOk) << i;
+    }
+    length = 100;  // a shorter memo, its blanks cut off when stored
+    ASSERT_EQ(record_call(kOpUpdate, memo, m.data(), length, key.data(), 0), kStatusOk);
+    length = kMemoLength;
+    ASSERT_EQ(record_call(kOpGetFirst, memo, m.data(), length, key.data(), 0), kStatusOk);
+    EXPECT_EQ(length, 100);
+    EXPECT_EQ(record_call(kOpDelete, memo, m.data(), length, key.data(), 0), kStatusOk);
 }
 
 TEST_P(RecordManagerTest, TheKeyOfAKeyWithoutDuplicatesIsUnique) {

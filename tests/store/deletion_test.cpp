@@ -202,6 +202,20 @@ TEST_F(Deletion, OnlyContactOfAListAnotherRunHasOpenLeavesTheFile) {
     EXPECT_EQ(list_last_names("CLIENTS", 0), std::vector<std::string>{});  // Adams is gone
 }
 
+// Another run saves an edit of the contact while this run asks whether to delete it: the
+// delete is refused with the record manager's status and the contact, with the other run's
+// change, is kept.
+TEST_F(Deletion, AContactAnotherRunChangedMeanwhileIsKept) {
+    make_list("CLIENTS", "Customers", {{"Adams"}, {"Baker"}});
+    load();
+    host.then([] { change_company("CLIENTS", "Adams", "FromB"); }).type("y");
+    ASSERT_FALSE(run([] { delete_record(); }));  // waits at the error box
+    const std::string box = text_at(11, 16, 50);
+    EXPECT_NE(box.find("STATUS 80"), std::string::npos) << box;
+    EXPECT_EQ(list_last_names("CLIENTS", 0), (std::vector<std::string>{"Adams", "Baker"}));
+    EXPECT_EQ(field_string(list_records("CLIENTS", kIndexLastName).back().data(), kLast), "Baker");
+}
+
 // The count this run keeps is not trusted with the file: another run of the program added a
 // contact, or the count drifted, and the last contact by our count leaves the file in place.
 TEST_F(Deletion, DriftedCountNeverDeletesContacts) {

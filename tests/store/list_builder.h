@@ -115,6 +115,21 @@ inline void remove_contact(const char* name, const char* last) {
     list.close();
 }
 
+// Sets the Company of the first contact with this Last name in NAME.PRX, as another run of the
+// program saves an edit.
+inline void change_company(const char* name, const char* last, const char* company) {
+    ListFile list(name);
+    ASSERT_EQ(list.open(1), 0);
+    std::vector<uint8_t> r = contact_record({last});
+    std::memset(list.key, 0, sizeof list.key);
+    std::memcpy(list.key, index_key(r.data(), kIndexLastName),
+                static_cast<size_t>(kIndexes[kIndexLastName].length));
+    ASSERT_EQ(list.call(kOpGetEqual, r.data(), kIndexLastName), 0) << last;
+    field_set(r.data(), kCompany, company);
+    ASSERT_EQ(list.call(kOpUpdate, r.data(), kIndexLastName), 0) << last;
+    list.close();
+}
+
 // Opens NAME.PRX as the loaded list: raw mode off, the count, index 0, the first contact.
 inline void load_list(const char* name, int count) {
     AppState& a = app();

@@ -199,6 +199,58 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedUpdateCase{"RemovedByAnotherRun", true, "Adams", {"Adams", "Clark"}}),
     [](const ::testing::TestParamInfo<FailedUpdateCase>& info) { return info.param.what; });
 
+// The Company of every contact in NAME.PRX, by Last name.
+std::vector<std::string> companies(const char* name) {
+    std::vector<std::string> all;
+    for (const auto& r : list_records(name, kIndexLastName))
+        if (!is_header_record(r.data())) all.push_back(field_string(r.data(), kCompany));
+    return all;
+}
+
+// Two runs edit Baker; the other run saves its edit first. This run's save is refused with the
+// record manager's status and the panel shows the record as the other run left it: its change
+// is never overwritten.
+TEST_F(RecordForm, AnEditAnotherRunSavedMeanwhileIsRefusedWithItsStatus) {
+    load_three();
+    run([] { next_record_step(); });  // Baker
+    host.enter().enter().extended(key::kScanCtrlEnd).type("FromA");
+    host.then([] { change_company("CLIENTS", "Baker", "FromB"); }).extended(key::kScanF7);
+    ASSERT_FALSE(run([] { edit_record(); }));  // waits at the error box
+    const std::string box = text_at(11, 16, 50);
+    EXPECT_NE(box.find("STATUS 80"), std::string::npos) << box;
+}
+
+TEST_F(RecordForm, AnEditAnotherRunSavedMeanwhileLeavesItsRecordOnShow) {
+    load_three();
+    run([] { next_record_step(); });
+    host.enter().enter().extended(key::kScanCtrlEnd).type("FromA");
+    host.then([] { change_company("CLIENTS", "Baker", "FromB"); }).extended(key::kScanF7).enter();
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_TRUE(host.script_empty());  // the Enter was taken by the error box
+    EXPECT_EQ(working(kLast), "Baker");
+    EXPECT_EQ(working(kCompany), "FromB");
+    EXPECT_EQ(text_at(9, 27, 30), padded("FromB", 30));
+    EXPECT_EQ(companies("CLIENTS"), (std::vector<std::string>{"Acme", "FromB", "Crane"}));
+    // Read again, the record takes this run's edit.
+    host.enter().enter().extended(key::kScanCtrlEnd).type("FromA").extended(key::kScanF7);
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_EQ(working(kCompany), "FromA");
+    EXPECT_EQ(companies("CLIENTS"), (std::vector<std::string>{"Acme", "FromA", "Crane"}));
+}
+
+// The other run saved its change before this run's Edit began, while the panel still showed
+// the record as it was: the form starts from the list's copy, so saving keeps that change.
+TEST_F(RecordForm, EditStartsFromTheRecordAsTheListHoldsIt) {
+    load_three();
+    run([] { next_record_step(); });
+    change_company("CLIENTS", "Baker", "FromB");
+    host.extended(key::kScanF7);
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_EQ(working(kCompany), "FromB");
+    EXPECT_EQ(text_at(9, 27, 30), padded("FromB", 30));
+    EXPECT_EQ(companies("CLIENTS"), (std::vector<std::string>{"Acme", "FromB", "Crane"}));
+}
+
 TEST_F(RecordForm, ClearingTheCompanyUnderItsIndexTakesTheRecordOutOfIt) {
     load_three();
     app().active_index = reposition(2);
