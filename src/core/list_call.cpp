@@ -5,6 +5,7 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "platform/little_endian.h"
 #include "platform/record_manager.h"
 
 int list_call(int operation, int key_number) {
@@ -15,4 +16,19 @@ int list_call(int operation, int key_number) {
     a.data_length = kRecordLength;
     a.last_status = status;
     return status;
+}
+
+ListPlace remember_list_place() {
+    AppState& a = app();
+    ListPlace place;
+    if (a.raw_mode == 1) return place;
+    uint8_t record[kRecordLength] = {};
+    uint8_t key[sizeof a.key_buffer] = {};
+    uint16_t length = kRecordLength;
+    if (record_call(kOpGetPosition, a.list_position_block, record, length, key,
+                    static_cast<int8_t>(a.active_index)) != kStatusOk)
+        return place;
+    place.known = true;
+    place.position = le::read32(record);
+    return place;
 }

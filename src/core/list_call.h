@@ -1,6 +1,17 @@
 // The record-manager call every screen makes on the loaded list.
 #pragma once
+#include <cstdint>
 
 // One call on the loaded list: list_position_block, the working record as data buffer with the
 // record length 228, key_buffer and the given key number. The status also goes to last_status.
 int list_call(int operation, int key_number);
+
+// The place of the record the list's position stands on, kept to come back to that very
+// record: among records with the same key value, get equal would reach the first of them.
+struct ListPlace {
+    bool known = false;
+    uint32_t position = 0;  // the record manager's 4-byte record position
+};
+// Where the list's position stands now (get position); not known in raw mode or when the
+// position stands on no record. The working record and key_buffer stay as they are.
+ListPlace remember_list_place();

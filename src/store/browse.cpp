@@ -98,21 +98,6 @@ bool list_position_on_header(uint8_t* held) {
     return false;
 }
 
-ListPlace remember_list_place() {
-    AppState& a = app();
-    ListPlace place;
-    if (a.raw_mode == 1) return place;
-    uint8_t record[kRecordLength] = {};
-    uint8_t key[sizeof a.key_buffer] = {};
-    uint16_t length = kRecordLength;
-    if (record_call(kOpGetPosition, a.list_position_block, record, length, key,
-                    static_cast<int8_t>(a.active_index)) != kStatusOk)
-        return place;
-    place.known = true;
-    place.position = le::read32(record);
-    return place;
-}
-
 int reposition_at(const ListPlace& place, int index) {
     if (!valid_index(index)) return index;
     if (!place.known) return reposition(index);

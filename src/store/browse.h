@@ -17,15 +17,6 @@ int search_records();
 // index when the record's key there is null) and returns `index`. The status goes to
 // last_status and is not shown; a failed call leaves the working record as it was.
 int reposition(int index);
-// The place of the record the list's position stands on, kept to come back to that very
-// record: among records with the same key value, get equal would reach the first of them.
-struct ListPlace {
-    bool known = false;
-    uint32_t position = 0;  // the record manager's 4-byte record position
-};
-// Where the list's position stands now (get position); not known in raw mode or when the
-// position stands on no record. The working record and key_buffer stay as they are.
-ListPlace remember_list_place();
 // Reads the record at `place` under `index` into the working record, which must hold that
 // record's key value under `index`, and makes it the position; when it cannot be reached
 // that way (deleted, not in that index, another key value, the header record), reposition.

@@ -201,7 +201,7 @@ void export_sdf_by_key(ExportFile& file, int index) {
         error_box(status);
     }
     // The last record read stays current, under the active index.
-    return_to_position(remember_position(), a.active_index);
+    return_to_position(remember_list_place(), a.active_index);
 }
 
 void export_file(int format) {

@@ -221,7 +221,7 @@ void import_file(int format) {
         error_box(kMessageCannotOpenImport);
         return;
     }
-    const TransferPlace place = remember_position();
+    const ListPlace place = remember_list_place();
     // Only a hint to the store: a list it cannot load in bulk (read-only) takes the inserts
     // one by one, and they say why they are refused.
     record_bulk_load(a.list_position_block, true, lines_expected(file.stream));

@@ -11,6 +11,7 @@
 #include "core/program_state.h"
 #include "platform/bda.h"
 #include "platform/dos_names.h"
+#include "platform/little_endian.h"
 #include "platform/machine.h"
 #include "platform/record_manager.h"
 #include "transfer/transfer_formats.h"
@@ -67,25 +68,11 @@ int next_contact(int index) {
     return status;
 }
 
-TransferPlace remember_position() {
-    AppState& a = app();
-    TransferPlace place;
-    uint8_t record[kRecordLength] = {};
-    uint8_t key[sizeof a.key_buffer] = {};
-    uint16_t length = kRecordLength;
-    if (record_call(kOpGetPosition, a.list_position_block, record, length, key,
-                    static_cast<int8_t>(a.active_index)) != kStatusOk)
-        return place;
-    place.known = true;
-    std::memcpy(place.position, record, sizeof place.position);
-    return place;
-}
-
-int return_to_position(const TransferPlace& place, int index) {
+int return_to_position(const ListPlace& place, int index) {
     AppState& a = app();
     if (place.known) {
         uint8_t record[kRecordLength] = {};
-        std::memcpy(record, place.position, sizeof place.position);
+        le::write32(record, place.position);
         uint8_t key[sizeof a.key_buffer] = {};
         uint16_t length = kRecordLength;
         const int status = record_call(kOpGetDirect, a.list_position_block, record, length, key,

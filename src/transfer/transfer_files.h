@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/list_call.h"
+
 // Asks `label` on the prompt row for a name of up to 8 characters and appends the format's
 // extension. 1 with the DOS name in `name`; 0 when nothing was typed; -1 when the name was
 // refused (a wildcard, a path, a blank, anything that is not a plain DOS name), after its
@@ -15,16 +17,10 @@ int ask_transfer_file_name(const char* label, int format, std::string& name);
 int first_contact(int index);
 int next_contact(int index);
 
-// The record manager's position of the record the list stands on, and the way back to it.
-struct TransferPlace {
-    bool known = false;
-    uint8_t position[4] = {};
-};
-TransferPlace remember_position();
-// Makes the record at `place` the list's position under `index`, read into the working record
+// The way back to a place remember_list_place (core/list_call.h) kept. Makes the record at `place` the list's position under `index`, read into the working record
 // (and its key into key_buffer); when it cannot be reached under `index` (not in that index,
 // gone), the first contact of the index. The status of the last call.
-int return_to_position(const TransferPlace& place, int index);
+int return_to_position(const ListPlace& place, int index);
 
 // True at most about four times a second of the PC clock: when a long job's count is due to be
 // shown again. The first call after construction is not due.
