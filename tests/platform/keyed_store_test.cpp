@@ -40,6 +40,23 @@ std::string read_all(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The parent's side of a killed writer: waits for `count` values the child wrote to the pipe
+// after calls that returned done, kills it with SIGKILL, and gives the last value it wrote,
+// those still in the pipe included.
+void kill_after_acks(pid_t child, int acks[2], int count, uint32_t& acked) {
+    close(acks[1]);
+    uint32_t value = 0;
+    int got = 0;
+    while (got < count && read(acks[0], &value, sizeof value) == sizeof value) acked = value, ++got;
+    ASSERT_EQ(got, count);
+    kill(child, SIGKILL);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(wstatus));
+    while (read(acks[0], &value, sizeof value) == sizeof value) acked = value;
+    close(acks[0]);
+}
+
 class KeyedStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -213,17 +230,8 @@ TEST_F(KeyedStoreTest, AKilledWriterLosesNothingItReported) {
             if (write(acks[1], &i, sizeof i) != sizeof i) _exit(4);
         }
     }
-    close(acks[1]);
-    uint32_t acked = 0, value = 0;
-    int got = 0;
-    while (got < 400 && read(acks[0], &value, sizeof value) == sizeof value) acked = value, ++got;
-    ASSERT_EQ(got, 400);
-    kill(child, SIGKILL);
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    EXPECT_TRUE(WIFSIGNALED(wstatus));
-    while (read(acks[0], &value, sizeof value) == sizeof value) acked = value;
-    close(acks[0]);
+    uint32_t acked = 0;
+    ASSERT_NO_FATAL_FAILURE(kill_after_acks(child, acks, 400, acked));
 
     std::string report;
     EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
@@ -493,17 +501,8 @@ TEST_F(KeyedStoreTest, ABulkLoadKilledHalfWayKeepsItsBatchesAndTheNextOpenBuilds
             if (write(acks[1], &batch, sizeof batch) != sizeof batch) _exit(7);
         }
     }
-    close(acks[1]);
-    uint32_t acked = 0, value = 0;
-    int got = 0;
-    while (got < 20 && read(acks[0], &value, sizeof value) == sizeof value) acked = value, ++got;
-    ASSERT_EQ(got, 20);
-    kill(child, SIGKILL);
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    EXPECT_TRUE(WIFSIGNALED(wstatus));
-    while (read(acks[0], &value, sizeof value) == sizeof value) acked = value;
-    close(acks[0]);
+    uint32_t acked = 0;
+    ASSERT_NO_FATAL_FAILURE(kill_after_acks(child, acks, 20, acked));
 
     std::string report;
     EXPECT_TRUE(keyed::keyed_store_check(path_, report)) << report;
