@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/host_faults.h"
 #include "platform/keyring.h"
+#include "platform/printer.h"
 
 namespace machine {
 namespace {
@@ -140,6 +141,9 @@ void machine_reset(Adapter adapter, Host* host) {
     set_up_bios_data_area(adapter);
     keyboard_reset();
     host_fault_clear();
+    // A fresh machine has no printout under way: a job still running ends and the file its
+    // bytes went to is closed, so the next byte opens the target in the directory of now.
+    printer_shutdown();
     update_ticks();
 }
 

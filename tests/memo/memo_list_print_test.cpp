@@ -297,6 +297,7 @@ TEST_F(MemoPrint, PrinterNotReadyStopsWhereTheUserGaveUpAndTheTextIsDrawnAgain) 
     EXPECT_FALSE(run([] { memo_editor(); }));
     app().memo_mode = 0;
     machine::printer_shutdown();
+    machine::printer_configure("");  // the next test prints to LPT1.PRN again
     EXPECT_EQ(text_at(22, 1, 25), "\xB3 line 20 on the last row");
     EXPECT_EQ(char_at(22, 79), 0xB3);  // the frame's side, written over by the question
     EXPECT_EQ(attr_at(22, 40), 0x17);
