@@ -325,6 +325,9 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         kill_result.status = status;
+        // A child that finished in the moment the deadline came has exited by itself before
+        // the kill reached it: it ended, though its pipe's end was not read yet.
+        if (WIFEXITED(status)) kill_result.ended = true;
         for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
             bytes.append(chunk, static_cast<size_t>(n));
         ::close(fds[0]);
