@@ -2,6 +2,7 @@
 #include "core/list_call.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
@@ -31,4 +32,20 @@ ListPlace remember_list_place() {
     place.known = true;
     place.position = le::read32(record);
     return place;
+}
+
+static_assert(sizeof(PlacedRecord::key) == sizeof(AppState::key_buffer));
+
+int read_list_place(const ListPlace& place, int index, PlacedRecord& out) {
+    le::write32(out.record, place.position);
+    uint16_t length = kRecordLength;
+    return record_call(kOpGetDirect, app().list_position_block, out.record, length, out.key,
+                       static_cast<int8_t>(index));
+}
+
+void take_placed_record(const PlacedRecord& placed, int status) {
+    AppState& a = app();
+    std::memcpy(a.working_record, placed.record, sizeof a.working_record);
+    std::memcpy(a.key_buffer, placed.key, sizeof a.key_buffer);
+    a.last_status = status;
 }

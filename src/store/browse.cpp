@@ -18,7 +18,6 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/little_endian.h"
 #include "platform/record_manager.h"
 #include "store/record_panel.h"
 #include "tui/menu.h"
@@ -101,20 +100,14 @@ bool list_position_on_header(uint8_t* held) {
 int reposition_at(const ListPlace& place, int index) {
     if (!valid_index(index)) return index;
     if (!place.known) return reposition(index);
-    AppState& a = app();
-    uint8_t record[kRecordLength] = {};
-    le::write32(record, place.position);
-    uint8_t key[sizeof a.key_buffer] = {};
-    uint16_t length = kRecordLength;
-    const int status = record_call(kOpGetDirect, a.list_position_block, record, length, key,
-                                   static_cast<int8_t>(index));
+    PlacedRecord placed;
+    const int status = read_list_place(place, index, placed);
     const size_t key_length = static_cast<size_t>(kIndexes[index].length);
-    if (status != kStatusOk || is_header_record(record) ||
-        std::memcmp(index_key(record, index), index_key(a.working_record, index), key_length) != 0)
+    if (status != kStatusOk || is_header_record(placed.record) ||
+        std::memcmp(index_key(placed.record, index), index_key(app().working_record, index),
+                    key_length) != 0)
         return reposition(index);
-    std::memcpy(a.working_record, record, sizeof record);
-    std::memcpy(a.key_buffer, key, sizeof key);
-    a.last_status = status;
+    take_placed_record(placed, status);
     return index;
 }
 

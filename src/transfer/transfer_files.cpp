@@ -11,7 +11,6 @@
 #include "core/program_state.h"
 #include "platform/bda.h"
 #include "platform/dos_names.h"
-#include "platform/little_endian.h"
 #include "platform/machine.h"
 #include "platform/record_manager.h"
 #include "transfer/transfer_formats.h"
@@ -69,23 +68,17 @@ int next_contact(int index) {
 }
 
 int return_to_position(const ListPlace& place, int index) {
-    AppState& a = app();
     if (place.known) {
-        uint8_t record[kRecordLength] = {};
-        le::write32(record, place.position);
-        uint8_t key[sizeof a.key_buffer] = {};
-        uint16_t length = kRecordLength;
-        const int status = record_call(kOpGetDirect, a.list_position_block, record, length, key,
-                                       static_cast<int8_t>(index));
-        if (status == kStatusOk && !is_header_record(record)) {
-            std::memcpy(a.working_record, record, sizeof record);
-            std::memcpy(a.key_buffer, key, sizeof key);
-            a.last_status = status;
+        PlacedRecord placed;
+        const int status = read_list_place(place, index, placed);
+        if (status == kStatusOk && !is_header_record(placed.record)) {
+            take_placed_record(placed, status);
             return status;
         }
     }
     const int status = first_contact(index);
     // A list without contacts under the index leaves no contact on show.
+    AppState& a = app();
     if (status != kStatusOk || is_header_record(a.working_record))
         std::memset(a.working_record, 0, sizeof a.working_record);
     return status;
