@@ -46,13 +46,18 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/keyed_currency.h"
 #include "platform/keyed_store_internal.h"
 
 namespace keyed {
 namespace {
 
+using detail::Currency;
 using detail::FileDef;
 using detail::KeyDef;
+using detail::stat_answer;
+using detail::StoredRow;
+using detail::write_refused;
 
 std::string g_connection;
 int g_busy_wait_ms = 1000;
@@ -468,8 +473,6 @@ private:
     int take_row(const PGresult* r, int row, int key, uint8_t* data, uint16_t& length,
                  uint8_t* key_out);
     int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
-    void set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
-                      int64_t id);
     bool same_as_read(const PGresult* r, int size_column, int data_column) const;
     void read_params(Params& p) const;
     int gone_or_changed();
@@ -494,17 +497,7 @@ private:
     std::string txn_insert_sql_, txn_lock_sql_, txn_flush_sql_;
     std::vector<std::array<std::string, kReads>> reads_;
 
-    // The currency, as in the SQLite store: positioned, the key bytes and sequence of `key` are
-    // an index position next and previous continue from; has_record, `id` is the current record.
-    bool positioned_ = false;
-    bool has_record_ = false;
-    int cur_key_ = 0;
-    std::array<uint8_t, kMaxKeyLength> cur_bytes_{};
-    int64_t cur_sequence_ = 0;
-    int64_t cur_id_ = 0;
-    // The current record as this open last read or wrote it: its size and stored bytes.
-    std::vector<uint8_t> cur_stored_;
-    int64_t cur_size_ = 0;
+    Currency cur_;  // the record current and the index position steps go on from
 
     // The read-ahead (invariant 6): the rows of the last read, row `batch_row_` the currency.
     Result batch_;
@@ -615,53 +608,36 @@ void PgFile::build_statements() {
     }
 }
 
-void PgFile::set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
-                          int64_t id) {
-    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    cur_key_ = key;
-    positioned_ = !kd.is_null(record);
-    std::memcpy(cur_bytes_.data(), record + kd.offset, static_cast<size_t>(kd.length));
-    cur_sequence_ = sequence;
-    cur_id_ = id;
-    has_record_ = true;
-    cur_stored_.assign(record, record + def_.stored_length(record, length));
-    cur_size_ = def_.record_size(length);
-}
-
 // Whether row 0 of `r` holds the current record as this open read it: the same size and
 // stored bytes.
 bool PgFile::same_as_read(const PGresult* r, int size_column, int data_column) const {
     int64_t size = 0;
     int stored_n = 0;
     const uint8_t* stored = column_bytes(r, 0, data_column, stored_n);
-    if (!column_int(r, 0, size_column, size) || size != cur_size_ || PQgetisnull(r, 0, data_column))
+    if (!column_int(r, 0, size_column, size) || size != cur_.size || PQgetisnull(r, 0, data_column))
         return false;
-    return static_cast<size_t>(stored_n) == cur_stored_.size() &&
-           (stored_n == 0 || std::memcmp(stored, cur_stored_.data(), cur_stored_.size()) == 0);
+    return cur_.same_stored(stored, static_cast<size_t>(stored_n));
 }
 
 // The current record's size and stored bytes as this open read them: a change or delete goes
 // through only while the stored record still holds them.
 void PgFile::read_params(Params& p) const {
-    p.int4(static_cast<int>(cur_size_));
-    p.bytes(cur_stored_.data(), cur_stored_.size());
+    p.int4(static_cast<int>(cur_.size));
+    p.bytes(cur_.stored.data(), cur_.stored.size());
 }
 
 // Why an update or delete of the current record changed no row: it is gone, or another
 // program changed it since this open read it.
 int PgFile::gone_or_changed() {
     Params q;
-    q.int8(cur_id_);
+    q.int8(cur_.id);
     Result again;
     if (int st = after_read(conn_->run("o " + name_, old_keys_sql_, q, again))) return st;
     return PQntuples(again.get()) == 1 ? kRecordChanged : kInvalidPositioning;
 }
 
 int PgFile::write_check(uint16_t length) const {
-    if (read_only_) return kAccessDenied;
-    if (txn_ == Txn::Broken) return kTransactionError;
-    if (length < def_.record_length) return kDataBufferTooShort;
-    return kOk;
+    return write_refused(def_, read_only_, txn_ == Txn::Broken, length);
 }
 
 // Connects when the connection was lost; a transaction open on a lost connection is gone,
@@ -806,7 +782,7 @@ int PgFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
     const int status = txn_ == Txn::Open ? insert_in_transaction(data, length, id)
                                          : insert_alone(data, length, id);
     if (status != kOk) return status;
-    set_currency(key, data, length, id, id);
+    cur_.set(def_, key, data, length, id, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
@@ -820,7 +796,7 @@ int PgFile::update_once(const uint8_t* data, uint16_t length, int key, bool& rac
     const size_t n = def_.keys.size();
     raced = false;
     Params q;
-    q.int8(cur_id_);
+    q.int8(cur_.id);
     Result old;
     if (int st = conn_->run("o " + name_, old_keys_sql_, q, old)) return st;
     if (PQntuples(old.get()) != 1) return kInvalidPositioning;  // deleted meanwhile
@@ -854,7 +830,7 @@ int PgFile::update_once(const uint8_t* data, uint16_t length, int key, bool& rac
         if (changed[k]) p.null();  // draws the sequence of the statement
         else p.int8(sequences[k]);
     }
-    p.int8(cur_id_);
+    p.int8(cur_.id);
     for (size_t k = 0; k < n; ++k) {
         const int col = 2 * static_cast<int>(k);
         int old_n = 0;
@@ -885,7 +861,7 @@ int PgFile::update_once(const uint8_t* data, uint16_t length, int key, bool& rac
 int PgFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_out) {
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
-    if (!has_record_) return kInvalidPositioning;
+    if (!cur_.has_record) return kInvalidPositioning;
     if (txn_ == Txn::Open)
         if (int st = flush_counters()) return st;
     if (int st = change_begin()) return st;
@@ -901,12 +877,12 @@ int PgFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
     if (txn_ == Txn::Open)
         if (int st = reload_counters()) return st;  // the update drew from the row itself
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    set_currency(key, data, length, key_sequence, cur_id_);
-    if (!positioned_ && left_index && old_place.size() == static_cast<size_t>(kd.length)) {
+    cur_.set(def_, key, data, length, key_sequence, cur_.id);
+    if (!cur_.positioned && left_index && old_place.size() == static_cast<size_t>(kd.length)) {
         // The record left the index: next and previous go on from its old place there.
-        positioned_ = true;
-        std::memcpy(cur_bytes_.data(), old_place.data(), old_place.size());
-        cur_sequence_ = old_place_sequence;
+        cur_.positioned = true;
+        std::memcpy(cur_.bytes.data(), old_place.data(), old_place.size());
+        cur_.sequence = old_place_sequence;
     }
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
@@ -915,12 +891,12 @@ int PgFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* key_o
 int PgFile::erase() {
     if (read_only_) return kAccessDenied;
     if (txn_ == Txn::Broken) return kTransactionError;
-    if (!has_record_) return kInvalidPositioning;
+    if (!cur_.has_record) return kInvalidPositioning;
     if (txn_ == Txn::Open)
         if (int st = flush_counters()) return st;
     Params p;
     p.text(name_);
-    p.int8(cur_id_);
+    p.int8(cur_.id);
     read_params(p);
     Result r;
     if (int st = change("d " + name_, erase_sql_, p, r)) return st;
@@ -929,7 +905,7 @@ int PgFile::erase() {
     if (PQntuples(r.get()) != 1 || !column_int(r.get(), 0, 0, deleted)) return kFileNotFound;
     if (deleted != 1) return gone_or_changed();
     if (txn_ == Txn::Open) --txn_count_;  // the row counted it down itself
-    has_record_ = false;                  // next and previous go on from where it stood
+    cur_.has_record = false;              // next and previous go on from where it stood
     return kOk;
 }
 
@@ -937,40 +913,23 @@ int PgFile::erase() {
 // buffer too short for it) changes nothing.
 int PgFile::take_row(const PGresult* r, int row, int key, uint8_t* data, uint16_t& length,
                      uint8_t* key_out) {
-    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    int64_t id = 0, size = 0, sequence = 0;
-    int stored_n = 0, bytes_n = 0;
-    const uint8_t* stored = column_bytes(r, row, 2, stored_n);
-    const uint8_t* bytes = column_bytes(r, row, 3, bytes_n);
-    bool sound = PQnfields(r) == 5 && column_int(r, row, 0, id) && column_int(r, row, 1, size) &&
-                 column_int(r, row, 4, sequence) && !PQgetisnull(r, row, 2) &&
-                 !PQgetisnull(r, row, 3) && bytes_n == kd.length &&
-                 stored_n >= def_.record_length && stored_n <= size && size <= UINT16_MAX &&
-                 id >= 1 && id <= kLastPosition &&
-                 (def_.variable() ? true : stored_n == def_.record_length && size == stored_n);
-    if (!sound) return kNotKeyedFile;
-    if (size > length) return kDataBufferTooShort;
-    std::memcpy(data, stored, static_cast<size_t>(stored_n));
-    std::memset(data + stored_n, ' ', static_cast<size_t>(size - stored_n));
-    length = static_cast<uint16_t>(size);
-    std::memcpy(key_out, bytes, static_cast<size_t>(kd.length));
-    cur_key_ = key;
-    std::memcpy(cur_bytes_.data(), bytes, static_cast<size_t>(kd.length));
-    cur_sequence_ = sequence;
-    cur_id_ = id;
-    positioned_ = true;
-    has_record_ = true;
-    cur_stored_.assign(stored, stored + stored_n);
-    cur_size_ = size;
-    return kOk;
+    StoredRow stored;
+    stored.stored = column_bytes(r, row, 2, stored.stored_n);
+    stored.key_bytes = column_bytes(r, row, 3, stored.key_n);
+    const bool columns = PQnfields(r) == 5 && column_int(r, row, 0, stored.id) &&
+                         column_int(r, row, 1, stored.size) &&
+                         column_int(r, row, 4, stored.sequence) && !PQgetisnull(r, row, 2) &&
+                         !PQgetisnull(r, row, 3);
+    if (!columns) return kNotKeyedFile;
+    return cur_.take(def_, key, stored, data, length, key_out);
 }
 
 int PgFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
                 uint8_t* key_out) {
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (op == Get::Next || op == Get::Previous) {
-        if (!positioned_) return kInvalidPositioning;
-        if (key != cur_key_) return kDifferentKeyNumber;
+        if (!cur_.positioned) return kInvalidPositioning;
+        if (key != cur_.key) return kDifferentKeyNumber;
         return step_on(op == Get::Next, data, length, key_out);
     }
     drop_batch();
@@ -1009,23 +968,23 @@ int PgFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16
 
 // Get next or previous: the next row of the read-ahead, or a new read from the currency.
 int PgFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
-    if (batch_ && batch_key_ == cur_key_ && batch_forward_ == forward &&
+    if (batch_ && batch_key_ == cur_.key && batch_forward_ == forward &&
         batch_row_ + 1 < PQntuples(batch_.get())) {
-        int st = take_row(batch_.get(), batch_row_ + 1, cur_key_, data, length, key_out);
+        int st = take_row(batch_.get(), batch_row_ + 1, cur_.key, data, length, key_out);
         if (st == kOk) ++batch_row_;
         return st;
     }
     const bool walking = walked_ && batch_;
     drop_batch();
-    const int key_len = def_.keys[static_cast<size_t>(cur_key_)].length;
+    const int key_len = def_.keys[static_cast<size_t>(cur_.key)].length;
     Params p;
-    p.bytes(cur_bytes_.data(), key_len);
-    p.int8(cur_sequence_);
+    p.bytes(cur_.bytes.data(), key_len);
+    p.int8(cur_.sequence);
     p.int8(walking ? kReadAhead : kFirstReadAhead);
     Result r;
-    if (int st = read(cur_key_, forward ? kNext : kPrevious, p, r)) return st;
+    if (int st = read(cur_.key, forward ? kNext : kPrevious, p, r)) return st;
     if (PQntuples(r.get()) == 0) return kEndOfFile;
-    const int key = cur_key_;
+    const int key = cur_.key;
     if (int st = take_row(r.get(), 0, key, data, length, key_out)) return st;
     batch_ = std::move(r);
     batch_row_ = 0;
@@ -1036,8 +995,8 @@ int PgFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_
 }
 
 int PgFile::get_position(uint32_t& position) {
-    if (!has_record_) return kInvalidPositioning;
-    position = static_cast<uint32_t>(cur_id_);
+    if (!cur_.has_record) return kInvalidPositioning;
+    position = static_cast<uint32_t>(cur_.id);
     return kOk;
 }
 
@@ -1068,11 +1027,7 @@ int PgFile::stat(uint8_t* area, uint16_t& length) {
         if (PQntuples(r.get()) != 1) return kFileNotFound;
         if (!column_int(r.get(), 0, 0, count)) return kNotKeyedFile;
     }
-    if (count < 0 || count > UINT32_MAX) return kNotKeyedFile;
-    std::memcpy(area, def_.spec.data(), def_.spec.size());
-    for (int i = 0; i < 4; ++i) area[6 + i] = static_cast<uint8_t>(count >> (8 * i));
-    length = static_cast<uint16_t>(def_.spec.size());
-    return kOk;
+    return stat_answer(def_, count, area, length);
 }
 
 int PgFile::begin_transaction() {

@@ -13,6 +13,7 @@ list(APPEND SOURCES
   platform/interrupts.cpp
   platform/keydecode.cpp
   platform/keyed_store.cpp
+  platform/keyed_currency.cpp
   platform/keyed_store_spec.cpp
   platform/sqlite_store.cpp
   platform/sqlite_store_vfs.cpp

@@ -47,14 +47,19 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/keyed_currency.h"
 #include "platform/keyed_store_internal.h"
 #include "platform/little_endian.h"
 
 namespace keyed {
 namespace {
 
+using detail::Currency;
 using detail::FileDef;
 using detail::KeyDef;
+using detail::stat_answer;
+using detail::StoredRow;
+using detail::write_refused;
 
 constexpr int kApplicationId = 0x50525831;  // "PRX1"
 // The byte of invariant 6: below SQLite's own lock bytes (from 1 GiB up), beyond any list's
@@ -322,8 +327,6 @@ private:
     int key_taken(int key, const uint8_t* data, int64_t id, bool& taken);
     int take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length, uint8_t* key_out);
     int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
-    void set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
-                      int64_t id);
     bool same_as_read(sqlite3_stmt* s, int size_column, int data_column) const;
     int check_unchanged();
 
@@ -353,17 +356,7 @@ private:
     Txn txn_ = Txn::None;
     bool bulk_load_ = false;  // invariant 7: indexes set aside until end_bulk_load
 
-    // The currency. positioned: the key bytes and sequence of `key` are an index position that
-    // next and previous continue from. has_record: `id` is the current record.
-    bool positioned_ = false;
-    bool has_record_ = false;
-    int cur_key_ = 0;
-    std::array<uint8_t, kMaxKeyLength> cur_bytes_{};
-    int64_t cur_sequence_ = 0;
-    int64_t cur_id_ = 0;
-    // The current record as this open last read or wrote it: its size and stored bytes.
-    std::vector<uint8_t> cur_stored_;
-    int64_t cur_size_ = 0;
+    Currency cur_;  // the record current and the index position steps go on from
 
     sqlite3_stmt* live_ = nullptr;  // invariant 5
     bool live_forward_ = true;
@@ -441,34 +434,20 @@ int SqliteFile::key_statements(int key, KeyStatements*& out) {
     return status_of(rc);
 }
 
-void SqliteFile::set_currency(int key, const uint8_t* record, uint16_t length, int64_t sequence,
-                              int64_t id) {
-    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    cur_key_ = key;
-    positioned_ = !kd.is_null(record);
-    std::memcpy(cur_bytes_.data(), record + kd.offset, static_cast<size_t>(kd.length));
-    cur_sequence_ = sequence;
-    cur_id_ = id;
-    has_record_ = true;
-    cur_stored_.assign(record, record + def_.stored_length(record, length));
-    cur_size_ = def_.record_size(length);
-}
-
 // Whether the row `s` stands on holds the current record as this open read it: the same stored
 // bytes and, in a variable-length file, the same size (a fixed file's size is its record length).
 bool SqliteFile::same_as_read(sqlite3_stmt* s, int size_column, int data_column) const {
     const void* stored = sqlite3_column_blob(s, data_column);
     const size_t stored_n = static_cast<size_t>(sqlite3_column_bytes(s, data_column));
-    if (def_.variable() && sqlite3_column_int64(s, size_column) != cur_size_) return false;
-    return stored_n == cur_stored_.size() &&
-           (stored_n == 0 || std::memcmp(stored, cur_stored_.data(), stored_n) == 0);
+    if (def_.variable() && sqlite3_column_int64(s, size_column) != cur_.size) return false;
+    return cur_.same_stored(static_cast<const uint8_t*>(stored), stored_n);
 }
 
 // Inside the write transaction of a delete: kOk when the current record is still as this open
 // read it, kRecordChanged when another program changed it, kInvalidPositioning when it is gone.
 int SqliteFile::check_unchanged() {
     ResetOnExit r{old_keys_};
-    sqlite3_bind_int64(old_keys_, 1, cur_id_);
+    sqlite3_bind_int64(old_keys_, 1, cur_.id);
     const int rc = sqlite3_step(old_keys_);
     if (rc == SQLITE_DONE) return kInvalidPositioning;
     if (rc != SQLITE_ROW) return status_of(rc);
@@ -478,10 +457,7 @@ int SqliteFile::check_unchanged() {
 
 // The status refusing a write of `length` bytes, or kOk.
 int SqliteFile::write_check(uint16_t length) const {
-    if (read_only_) return kAccessDenied;
-    if (txn_ == Txn::Broken) return kTransactionError;
-    if (length < def_.record_length) return kDataBufferTooShort;
-    return kOk;
+    return write_refused(def_, read_only_, txn_ == Txn::Broken, length);
 }
 
 int SqliteFile::write_begin() {
@@ -582,7 +558,7 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
         if (status == kOk && (id < 1 || id > UINT32_MAX)) status = kDiskFull;
     }
     if (int st = write_end(status)) return st;
-    set_currency(key, data, length, sequence, id);
+    cur_.set(def_, key, data, length, sequence, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
@@ -592,7 +568,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
-    if (!has_record_) return kInvalidPositioning;
+    if (!cur_.has_record) return kInvalidPositioning;
     if (int st = write_begin()) return st;
     const size_t n = def_.keys.size();
     std::vector<int64_t> sequences(n, 0);
@@ -605,7 +581,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     int status = kOk;
     {
         ResetOnExit r{old_keys_};
-        sqlite3_bind_int64(old_keys_, 1, cur_id_);
+        sqlite3_bind_int64(old_keys_, 1, cur_.id);
         int rc = sqlite3_step(old_keys_);
         if (rc == SQLITE_DONE) status = kInvalidPositioning;  // deleted meanwhile
         else if (rc != SQLITE_ROW) status = status_of(rc);
@@ -633,7 +609,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     }
     for (size_t k = 0; k < n && status == kOk; ++k) {
         bool taken = false;
-        if (changed[k]) status = key_taken(static_cast<int>(k), data, cur_id_, taken);
+        if (changed[k]) status = key_taken(static_cast<int>(k), data, cur_.id, taken);
         if (status == kOk && taken) status = kDuplicateKey;
     }
     if (status == kOk && std::find(changed.begin(), changed.end(), true) != changed.end()) {
@@ -647,17 +623,17 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
         sqlite3_bind_int(update_, 1, def_.record_size(length));
         sqlite3_bind_blob(update_, 2, data, def_.stored_length(data, length), SQLITE_STATIC);
         bind_keys(update_, 3, def_, data, sequences.data());
-        sqlite3_bind_int64(update_, 3 + 2 * static_cast<int>(n), cur_id_);
+        sqlite3_bind_int64(update_, 3 + 2 * static_cast<int>(n), cur_.id);
         status = status_of(sqlite3_step(update_));
         sqlite3_clear_bindings(update_);
     }
     if (int st = write_end(status)) return st;
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    set_currency(key, data, length, sequences[static_cast<size_t>(key)], cur_id_);
-    if (!positioned_ && had_place) {
-        positioned_ = true;
-        std::memcpy(cur_bytes_.data(), old_place.data(), static_cast<size_t>(kd.length));
-        cur_sequence_ = old_place_sequence;
+    cur_.set(def_, key, data, length, sequences[static_cast<size_t>(key)], cur_.id);
+    if (!cur_.positioned && had_place) {
+        cur_.positioned = true;
+        std::memcpy(cur_.bytes.data(), old_place.data(), static_cast<size_t>(kd.length));
+        cur_.sequence = old_place_sequence;
     }
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
     return kOk;
@@ -667,50 +643,33 @@ int SqliteFile::erase() {
     const LiveStatementCheck<SqliteFile> check{*this};
     if (read_only_) return kAccessDenied;
     if (txn_ == Txn::Broken) return kTransactionError;
-    if (!has_record_) return kInvalidPositioning;
+    if (!cur_.has_record) return kInvalidPositioning;
     if (int st = write_begin()) return st;
     int status = check_unchanged();
     if (status == kOk) {
         ResetOnExit r{delete_};
-        sqlite3_bind_int64(delete_, 1, cur_id_);
+        sqlite3_bind_int64(delete_, 1, cur_.id);
         status = status_of(sqlite3_step(delete_));
         if (status == kOk && sqlite3_changes(db_) != 1) status = kInvalidPositioning;
     }
     if (status == kOk) status = status_of(run(count_down_));
     if (int st = write_end(status)) return st;
-    has_record_ = false;  // next and previous go on from where it stood
+    cur_.has_record = false;  // next and previous go on from where it stood
     return kOk;
 }
 
 // Checks the row a read statement stands on, copies it out and makes it the currency.
 int SqliteFile::take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length,
                          uint8_t* key_out) {
-    const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    int64_t id = sqlite3_column_int64(s, 0);
-    int64_t size = def_.variable() ? sqlite3_column_int64(s, 1) : def_.record_length;
-    const uint8_t* stored = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
-    int stored_n = sqlite3_column_bytes(s, 2);
-    const uint8_t* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 3));
-    int bytes_n = sqlite3_column_bytes(s, 3);
-    // What the file says is checked before it becomes a size.
-    bool sound = bytes && bytes_n == kd.length && stored && stored_n >= def_.record_length &&
-                 stored_n <= size && size <= UINT16_MAX && id >= 1 && id <= UINT32_MAX &&
-                 (def_.variable() || stored_n == def_.record_length);
-    if (!sound) return kNotKeyedFile;
-    if (size > length) return kDataBufferTooShort;
-    std::memcpy(data, stored, static_cast<size_t>(stored_n));
-    std::memset(data + stored_n, ' ', static_cast<size_t>(size - stored_n));
-    length = static_cast<uint16_t>(size);
-    std::memcpy(key_out, bytes, static_cast<size_t>(kd.length));
-    cur_key_ = key;
-    std::memcpy(cur_bytes_.data(), bytes, static_cast<size_t>(kd.length));
-    cur_sequence_ = sqlite3_column_int64(s, 4);
-    cur_id_ = id;
-    positioned_ = true;
-    has_record_ = true;
-    cur_stored_.assign(stored, stored + stored_n);
-    cur_size_ = size;
-    return kOk;
+    StoredRow row;
+    row.id = sqlite3_column_int64(s, 0);
+    row.size = def_.variable() ? sqlite3_column_int64(s, 1) : def_.record_length;
+    row.stored = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+    row.stored_n = sqlite3_column_bytes(s, 2);
+    row.key_bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 3));
+    row.key_n = sqlite3_column_bytes(s, 3);
+    row.sequence = sqlite3_column_int64(s, 4);
+    return cur_.take(def_, key, row, data, length, key_out);
 }
 
 int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, uint16_t& length,
@@ -718,8 +677,8 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
     const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (op == Get::Next || op == Get::Previous) {
-        if (!positioned_) return kInvalidPositioning;
-        if (key != cur_key_) return kDifferentKeyNumber;
+        if (!cur_.positioned) return kInvalidPositioning;
+        if (key != cur_.key) return kDifferentKeyNumber;
         return step_on(op == Get::Next, data, length, key_out);
     }
     drop_live();
@@ -764,25 +723,25 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
 // statements of the header comment.
 int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
     KeyStatements* statements = nullptr;
-    if (int status = key_statements(cur_key_, statements)) return status;
+    if (int status = key_statements(cur_.key, statements)) return status;
     KeyStatements& ks = *statements;
-    const int key_len = def_.keys[static_cast<size_t>(cur_key_)].length;
+    const int key_len = def_.keys[static_cast<size_t>(cur_.key)].length;
     sqlite3_stmt* s = live_;
-    if (!s || live_forward_ != forward || live_key_ != cur_key_) {
+    if (!s || live_forward_ != forward || live_key_ != cur_.key) {
         drop_live();
         s = forward ? ks.dup_after : ks.dup_before;
-        sqlite3_bind_blob(s, 1, cur_bytes_.data(), key_len, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(s, 2, cur_sequence_);
+        sqlite3_bind_blob(s, 1, cur_.bytes.data(), key_len, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, cur_.sequence);
     }
     live_ = nullptr;
     int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE && (s == ks.dup_after || s == ks.dup_before)) {
         sqlite3_reset(s);
         s = forward ? ks.after : ks.before;
-        sqlite3_bind_blob(s, 1, cur_bytes_.data(), key_len, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, 1, cur_.bytes.data(), key_len, SQLITE_TRANSIENT);
         rc = sqlite3_step(s);
     }
-    int status = rc == SQLITE_ROW    ? take_row(s, cur_key_, data, length, key_out)
+    int status = rc == SQLITE_ROW    ? take_row(s, cur_.key, data, length, key_out)
                  : rc == SQLITE_DONE ? kEndOfFile
                                      : status_of(rc);
     if (status != kOk) {
@@ -791,14 +750,14 @@ int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* 
     }
     live_ = s;
     live_forward_ = forward;
-    live_key_ = cur_key_;
+    live_key_ = cur_.key;
     return kOk;
 }
 
 int SqliteFile::get_position(uint32_t& position) {
     const LiveStatementCheck<SqliteFile> check{*this};
-    if (!has_record_) return kInvalidPositioning;
-    position = static_cast<uint32_t>(cur_id_);
+    if (!cur_.has_record) return kInvalidPositioning;
+    position = static_cast<uint32_t>(cur_.id);
     return kOk;
 }
 
@@ -826,12 +785,7 @@ int SqliteFile::stat(uint8_t* area, uint16_t& length) {
     ResetOnExit r{count_};
     int rc = sqlite3_step(count_);
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
-    int64_t count = sqlite3_column_int64(count_, 0);
-    if (count < 0 || count > UINT32_MAX) return kNotKeyedFile;
-    std::memcpy(area, def_.spec.data(), def_.spec.size());
-    le::write32(area + 6, static_cast<uint32_t>(count));
-    length = static_cast<uint16_t>(def_.spec.size());
-    return kOk;
+    return stat_answer(def_, sqlite3_column_int64(count_, 0), area, length);
 }
 
 int SqliteFile::begin_transaction() {
