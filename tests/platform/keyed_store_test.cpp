@@ -17,23 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyed_test_file.h"
 #include "platform/sqlite_store.h"
 
 namespace {
 
 using keyed::Get;
 using keyed::KeyedFile;
-
-// 8-byte records, one 4-byte key at position 1 with duplicates, modifiable.
-constexpr uint8_t kSpec[32] = {8, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 3, 0};
-
-std::vector<uint8_t> record_of(uint32_t key, uint32_t payload = 0) {
-    std::vector<uint8_t> r(8);
-    for (int i = 0; i < 4; ++i)
-        r[static_cast<size_t>(i)] = static_cast<uint8_t>(key >> (24 - 8 * i));
-    std::memcpy(r.data() + 4, &payload, 4);
-    return r;
-}
+using namespace keyed_test;
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,33 +77,10 @@ protected:
         EXPECT_EQ(store_->open(kName, read_only, f), expect);
         return f;
     }
-    static int insert(KeyedFile& f, uint32_t key, uint32_t payload = 0) {
-        std::vector<uint8_t> r = record_of(key, payload);
-        uint8_t k[4];
-        return f.insert(r.data(), 8, 0, k);
-    }
-    static int get(KeyedFile& f, Get op, uint32_t key, std::vector<uint8_t>& out) {
-        std::vector<uint8_t> value = record_of(key);
-        out.assign(8, 0);
-        uint16_t length = 8;
-        uint8_t k[4];
-        return f.get(op, 0, value.data(), out.data(), length, k);
-    }
-    static uint32_t count(KeyedFile& f) {
-        uint8_t area[32];
-        uint16_t length = sizeof area;
-        EXPECT_EQ(f.stat(area, length), keyed::kOk);
-        return area[6] | area[7] << 8 | area[8] << 16 | static_cast<uint32_t>(area[9]) << 24;
-    }
     // The keys a forward walk reaches.
     static std::vector<uint32_t> keys(KeyedFile& f, int* last_status = nullptr) {
-        std::vector<uint32_t> seen;
-        std::vector<uint8_t> r;
-        int st = get(f, Get::First, 0, r);
-        while (st == keyed::kOk) {
-            seen.push_back(static_cast<uint32_t>(r[0]) << 24 | r[1] << 16 | r[2] << 8 | r[3]);
-            st = get(f, Get::Next, 0, r);
-        }
+        int st = 0;
+        std::vector<uint32_t> seen = walk_keys(f, st);
         if (last_status) *last_status = st;
         return seen;
     }
