@@ -18,6 +18,31 @@ protected:
         create_list("CLIENTS", list_);
     }
     std::string first_of(const std::vector<uint8_t>& r) { return field_string(r.data(), kFirst); }
+
+    // CLIENTS.NTE laid out as the memo file: a 51-byte fixed part, a 3800-byte variable part,
+    // blank truncation, the To field its key with duplicates.
+    static constexpr int kMemoLength = 3851;
+    static void create_memo_file() {
+        uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
+        char name[] = "CLIENTS.NTE ";
+        uint16_t length = sizeof spec;
+        ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
+    }
+    // The memo file made and opened on `block`.
+    static void open_memo_file(uint8_t* block) {
+        ASSERT_NO_FATAL_FAILURE(create_memo_file());
+        char name[] = "CLIENTS.NTE ";
+        uint16_t length = 0;
+        ASSERT_EQ(record_call(kOpOpen, block, nullptr, length, name, 1), kStatusOk);
+    }
+    // A memo to Smith whose first line is "line one", blanks after it.
+    static std::vector<uint8_t> smith_memo() {
+        std::vector<uint8_t> m(kMemoLength, ' ');
+        std::memset(m.data(), 0, 51);
+        std::memcpy(m.data(), "Smith", 5);
+        std::memcpy(m.data() + 51, "line one", 8);
+        return m;
+    }
 };
 
 TEST_P(RecordManagerTest, DuplicatesComeInInsertionOrderAndGetEqualReachesTheFirst) {
@@ -586,21 +611,12 @@ TEST_P(RecordManagerTest, ABulkLoadKeepsEveryIndexsOrderNullKeysAndCount) {
 
 // The memo file's shape: a 51-byte fixed part, a 3800-byte variable part, blank truncation.
 TEST_P(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
-    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
-    char name[] = "CLIENTS.NTE ";
-    uint16_t length = sizeof spec;
-    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
     uint8_t memo[kPositionBlockSize] = {};
-    ASSERT_EQ(record_call(kOpOpen, memo, nullptr, length, name, 1), kStatusOk);
-
-    constexpr int kMemoLength = 3851;
-    std::vector<uint8_t> m(kMemoLength, ' ');
-    std::memset(m.data(), 0, 51);
-    std::memcpy(m.data(), "Smith", 5);
-    std::memcpy(m.data() + 51, "line one", 8);
+    ASSERT_NO_FATAL_FAILURE(open_memo_file(memo));
+    std::vector<uint8_t> m = smith_memo();
     m[51 + 75] = 0;
     std::vector<uint8_t> key(kMemoLength);
-    length = kMemoLength;
+    uint16_t length = kMemoLength;
     ASSERT_EQ(record_call(kOpInsert, memo, m.data(), length, key.data(), 0), kStatusOk);
     std::vector<uint8_t> shorter(m.begin(), m.begin() + 100);  // a length of 100 is honoured
     length = 100;
@@ -633,19 +649,11 @@ TEST_P(RecordManagerTest, VariableRecordsComeBackWithTheirTruncatedBlanks) {
 TEST_P(RecordManagerTest, AnUnchangedVariableRecordWithTruncatedBlanksStillUpdates) {
     // The bytes an update compares are the stored ones: a memo read back with its blanks put
     // back, or written by this open, is not taken for one another program changed.
-    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
-    char name[] = "CLIENTS.NTE ";
-    uint16_t length = sizeof spec;
-    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, name, 0), kStatusOk);
     uint8_t memo[kPositionBlockSize] = {};
-    ASSERT_EQ(record_call(kOpOpen, memo, nullptr, length, name, 1), kStatusOk);
-    constexpr int kMemoLength = 3851;
-    std::vector<uint8_t> m(kMemoLength, ' ');
-    std::memset(m.data(), 0, 51);
-    std::memcpy(m.data(), "Smith", 5);
-    std::memcpy(m.data() + 51, "line one", 8);
+    ASSERT_NO_FATAL_FAILURE(open_memo_file(memo));
+    std::vector<uint8_t> m = smith_memo();
     std::vector<uint8_t> key(kMemoLength);
-    length = kMemoLength;
+    uint16_t length = kMemoLength;
     ASSERT_EQ(record_call(kOpInsert, memo, m.data(), length, key.data(), 0), kStatusOk);
     length = kMemoLength;  // straight after the insert
     ASSERT_EQ(record_call(kOpUpdate, memo, m.data(), length, key.data(), 0), kStatusOk);
@@ -694,10 +702,7 @@ TEST_P(RecordManagerTest, TheStoreListsFindsAndRemovesItsFiles) {
     ASSERT_EQ(insert(list_, contact("B")), kStatusOk);
     uint8_t block[kPositionBlockSize] = {};
     create_list("EMPTY", block);
-    uint8_t spec[32] = {51, 0, 0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 15, 0, 1, 0};
-    char memo[] = "CLIENTS.NTE ";
-    uint16_t length = sizeof spec;
-    ASSERT_EQ(record_call(kOpCreate, nullptr, spec, length, memo, 0), kStatusOk);
+    ASSERT_NO_FATAL_FAILURE(create_memo_file());
     record_manager_reset();  // every file closed
 
     keyed::KeyedStore& store = record_manager_store();
@@ -726,6 +731,7 @@ TEST_P(RecordManagerTest, TheStoreListsFindsAndRemovesItsFiles) {
     EXPECT_EQ(store.exists("EMPTY.PRX"), keyed::kFileNotFound);
     EXPECT_EQ(store.remove("EMPTY.PRX"), keyed::kFileNotFound);
     char empty[] = "EMPTY.PRX ";
+    uint16_t length = 0;
     EXPECT_EQ(record_call(kOpOpen, block, nullptr, length, empty, 0), kStatusFileNotFound);
     EXPECT_EQ(names("????????PRX"), (Names{"CLIENTS.PRX"}));
     char clients[] = "CLIENTS.PRX ";
