@@ -101,16 +101,23 @@ inline void add_contacts(const char* name, const std::vector<Contact>& contacts)
     list.close();
 }
 
+// Reads the first contact with this Last name of an open list into `r` (get equal under the
+// Last Name index).
+inline void read_first_named(ListFile& list, const char* last, std::vector<uint8_t>& r) {
+    r = contact_record({last});
+    std::memset(list.key, 0, sizeof list.key);
+    std::memcpy(list.key, index_key(r.data(), kIndexLastName),
+                static_cast<size_t>(kIndexes[kIndexLastName].length));
+    ASSERT_EQ(list.call(kOpGetEqual, r.data(), kIndexLastName), 0) << last;
+}
+
 // Removes the first contact with this Last name from NAME.PRX, as another run of the program
 // would.
 inline void remove_contact(const char* name, const char* last) {
     ListFile list(name);
     ASSERT_EQ(list.open(1), 0);
-    std::vector<uint8_t> r = contact_record({last});
-    std::memset(list.key, 0, sizeof list.key);
-    std::memcpy(list.key, index_key(r.data(), kIndexLastName),
-                static_cast<size_t>(kIndexes[kIndexLastName].length));
-    ASSERT_EQ(list.call(kOpGetEqual, r.data(), kIndexLastName), 0) << last;
+    std::vector<uint8_t> r;
+    ASSERT_NO_FATAL_FAILURE(read_first_named(list, last, r));
     ASSERT_EQ(list.call(kOpDelete, r.data(), kIndexLastName), 0) << last;
     list.close();
 }
@@ -120,11 +127,8 @@ inline void remove_contact(const char* name, const char* last) {
 inline void change_company(const char* name, const char* last, const char* company) {
     ListFile list(name);
     ASSERT_EQ(list.open(1), 0);
-    std::vector<uint8_t> r = contact_record({last});
-    std::memset(list.key, 0, sizeof list.key);
-    std::memcpy(list.key, index_key(r.data(), kIndexLastName),
-                static_cast<size_t>(kIndexes[kIndexLastName].length));
-    ASSERT_EQ(list.call(kOpGetEqual, r.data(), kIndexLastName), 0) << last;
+    std::vector<uint8_t> r;
+    ASSERT_NO_FATAL_FAILURE(read_first_named(list, last, r));
     field_set(r.data(), kCompany, company);
     ASSERT_EQ(list.call(kOpUpdate, r.data(), kIndexLastName), 0) << last;
     list.close();
