@@ -213,7 +213,7 @@ struct OpenFile {
 // The names a round gives its contacts: "A000012" and "I000012" in a round of its own list,
 // "R00007-A000012" in the crash loop, where every round goes on with the list of the last.
 std::string contact_name(int tag, char kind, long i) {
-    char name[24];
+    char name[40];
     if (tag == 0) std::snprintf(name, sizeof name, "%c%06ld", kind, i);
     else std::snprintf(name, sizeof name, "R%05d-%c%06ld", tag % 100000, kind, i);
     return name;
