@@ -9,10 +9,10 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "platform/dos_names.h"
-#include "platform/machine.h"
-#include "platform/record_manager.h"
-#include "platform/scripted_host.h"
+#include "platform/host/dos_names.h"
+#include "platform/machine/machine.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/terminal/scripted_host.h"
 #include "settings/config.h"
 #include "shell/program.h"
 

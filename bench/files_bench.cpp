@@ -21,13 +21,13 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "google_bench.h"
-#include "platform/dos_names.h"
-#include "platform/machine.h"
-#include "platform/record_manager.h"
-#include "platform/scripted_host.h"
+#include "platform/host/dos_names.h"
+#include "platform/machine/machine.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/terminal/scripted_host.h"
 #include "shell/program.h"
-#include "store/file_select.h"
-#include "store/record_panel.h"
+#include "lists/file_select.h"
+#include "lists/record_panel.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 
 #include "bench_lists.h"
 #include "core/mailing_list.h"
-#include "platform/dos_names.h"
-#include "platform/sqlite_store.h"
-#include "platform/record_manager.h"
+#include "platform/host/dos_names.h"
+#include "platform/keyed/sqlite_store.h"
+#include "platform/keyed/record_manager.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "memo/memo_editor.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
-#include "platform/record_manager.h"
-#include "platform/scripted_host.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/terminal/scripted_host.h"
 #include "shell/program.h"
 #include "tui/keys.h"
 

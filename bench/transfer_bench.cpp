@@ -22,8 +22,8 @@
 #include "core/label_format.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "platform/record_manager.h"
-#include "platform/scripted_host.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/terminal/scripted_host.h"
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
 

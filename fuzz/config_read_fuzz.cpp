@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "platform/dos_names.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/host/dos_names.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/scripted_host.h"
 #include "settings/config.h"
 
 namespace {

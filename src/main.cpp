@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_names.h"
-#include "platform/keyring.h"
-#include "platform/pg_store.h"
-#include "platform/printer.h"
-#include "platform/program_home.h"
-#include "platform/record_manager.h"
-#include "platform/sqlite_store.h"
-#include "platform/terminal_host.h"
+#include "platform/host/dos_names.h"
+#include "platform/machine/keyring.h"
+#include "platform/keyed/pg_store.h"
+#include "platform/machine/printer.h"
+#include "platform/host/program_home.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
+#include "platform/terminal/terminal_host.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 #include "shell/query_mode.h"

@@ -6,8 +6,8 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "platform/little_endian.h"
-#include "platform/record_manager.h"
+#include "platform/host/little_endian.h"
+#include "platform/keyed/record_manager.h"
 
 int list_call(int operation, int key_number) {
     AppState& a = app();

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "labels/label_row.h"
-#include "platform/record_manager.h"
+#include "platform/keyed/record_manager.h"
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/printer_services.h"

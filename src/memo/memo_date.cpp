@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/calendar.h"
+#include "platform/host/calendar.h"
 
 namespace {
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

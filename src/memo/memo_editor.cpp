@@ -14,7 +14,7 @@
 #include "memo/memo_record.h"
 #include "memo/memo_screen.h"
 #include "memo/memo_store.h"
-#include "platform/calendar.h"
+#include "platform/host/calendar.h"
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"

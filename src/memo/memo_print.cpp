@@ -12,7 +12,7 @@
 #include "memo/memo_date.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
-#include "platform/calendar.h"
+#include "platform/host/calendar.h"
 #include "tui/printer_services.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 
 uint32_t memo_time(const uint8_t* record) { return le::read32(record + kMemoTimeOffset); }
 

@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "core/printer_options.h"
 #include "core/program_state.h"
-#include "platform/dos_stdio.h"
+#include "platform/machine/dos_stdio.h"
 
 namespace {
 constexpr int kMessageCannotOpen = 56;  // "Couldn't open configuation file."

@@ -12,7 +12,7 @@
 #include "core/main_screen_frame.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "store/record_panel.h"
+#include "lists/record_panel.h"
 #include "tui/screen.h"
 
 void draw_main_screen() {

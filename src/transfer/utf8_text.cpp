@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/host/cp437.h"
+#include "platform/host/utf8.h"
 
 namespace {
 

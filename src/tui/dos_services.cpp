@@ -3,7 +3,7 @@
 //
 // Invariants:
 //  1. Texts and buffers reach DOS by DS:DX through the toolkit's slots in the program's data
-//     segment (transfer_area.h): copied in before the call, copied out after.
+//     segment (data_slots.h): copied in before the call, copied out after.
 //  2. The caller's 43-byte search area is the search's state: it is copied into the search slot
 //     before 4Eh/4Fh and back after, so find_next continues from the caller's buffer.
 //  3. The disk transfer area in force before find_first or find_next is in force again when
@@ -14,8 +14,8 @@
 
 #include <cstring>
 
-#include "platform/machine.h"
-#include "tui/transfer_area.h"
+#include "platform/machine/machine.h"
+#include "tui/data_slots.h"
 #include "tui/video.h"
 
 namespace {
@@ -39,8 +39,8 @@ uint32_t slot(uint16_t offset) { return machine::linear(kProgramDataSegment, off
 // Copies a NUL-terminated text into the text slot; false when it does not fit.
 bool put_text(const char* text) {
     const size_t length = std::strlen(text);
-    if (length >= static_cast<size_t>(transfer::kTextSlotSize)) return false;
-    return machine::write_block(slot(transfer::kTextSlot), text, length + 1);
+    if (length >= static_cast<size_t>(data_slot::kTextSlotSize)) return false;
+    return machine::write_block(slot(data_slot::kTextSlot), text, length + 1);
 }
 
 // A DOS call taking a text by DS:DX (change directory, delete).
@@ -49,8 +49,8 @@ int text_call(int function, const char* text) {
     RegisterBlock regs;
     regs.ah = static_cast<uint16_t>(function);
     regs.ds = kProgramDataSegment;
-    regs.dh = transfer::kTextSlot >> 8;
-    regs.dl = transfer::kTextSlot & 0xFF;
+    regs.dh = data_slot::kTextSlot >> 8;
+    regs.dl = data_slot::kTextSlot & 0xFF;
     return call_interrupt(kDos, regs, regs);
 }
 
@@ -60,19 +60,19 @@ int search_step(int function, const char* pattern, int attributes, uint8_t* sear
     if (pattern != nullptr && !put_text(pattern)) return kErrorPathNotFound;
     uint16_t old_segment = 0, old_offset = 0;
     get_dta(old_segment, old_offset);
-    machine::write_block(slot(transfer::kSearchAreaSlot), search_area, kSearchAreaSize);
-    set_dta(kProgramDataSegment, transfer::kSearchAreaSlot);
+    machine::write_block(slot(data_slot::kSearchAreaSlot), search_area, kSearchAreaSize);
+    set_dta(kProgramDataSegment, data_slot::kSearchAreaSlot);
 
     RegisterBlock regs;
     regs.ah = static_cast<uint16_t>(function);
     regs.ds = kProgramDataSegment;
     regs.ch = static_cast<uint16_t>((attributes >> 8) & 0xFF);
     regs.cl = static_cast<uint16_t>(attributes & 0xFF);
-    regs.dh = transfer::kTextSlot >> 8;
-    regs.dl = transfer::kTextSlot & 0xFF;
+    regs.dh = data_slot::kTextSlot >> 8;
+    regs.dl = data_slot::kTextSlot & 0xFF;
     const int status = call_interrupt(kDos, regs, regs);
 
-    machine::read_block(slot(transfer::kSearchAreaSlot), search_area, kSearchAreaSize);
+    machine::read_block(slot(data_slot::kSearchAreaSlot), search_area, kSearchAreaSize);
     set_dta(old_segment, old_offset);
     return status;
 }
@@ -130,12 +130,12 @@ int get_current_directory(int drive, char* buffer, int size) {
     regs.ah = kCurrentDirectory;
     regs.dl = static_cast<uint16_t>(drive & 0xFF);
     regs.ds = kProgramDataSegment;
-    regs.si = transfer::kDirectorySlot;
+    regs.si = data_slot::kDirectorySlot;
     const int status = call_interrupt(kDos, regs, regs);
     if (status != 0) return status;
 
-    char directory[transfer::kDirectorySlotSize + 1] = {};
-    machine::read_block(slot(transfer::kDirectorySlot), directory, transfer::kDirectorySlotSize);
+    char directory[data_slot::kDirectorySlotSize + 1] = {};
+    machine::read_block(slot(data_slot::kDirectorySlot), directory, data_slot::kDirectorySlotSize);
     const size_t length = std::strlen(directory);
     // "C:\" and the directory, as a full path.
     if (length + 4 > static_cast<size_t>(size)) return -1;

@@ -4,7 +4,7 @@
 //  1. Every block comes back zeroed; a failed allocation is null and takes nothing.
 //  2. The failure seam counts allocations, not bytes: heap_fail_after(n) makes exactly the n-th
 //     allocation from then on fail, once, so a test can reach each out-of-memory path in turn;
-//     every allocation also asks the host calls' failure plan (platform/host_faults.h).
+//     every allocation also asks the host calls' failure plan (platform/host/host_faults.h).
 //  3. The heap knows every block handed out and not yet freed, so a test can see that a screen
 //     gave back everything it took, and a run that ended in the middle of a menu or a list
 //     (a script run dry) can give its blocks back with heap_release_all.
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "platform/host_faults.h"
+#include "platform/host/host_faults.h"
 
 namespace {
 struct HeapState {

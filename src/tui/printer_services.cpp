@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 #include "tui/video.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/keyring.h"
+#include "platform/machine/keyring.h"
 #include "tui/video.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/bda.h"
-#include "platform/keyring.h"
-#include "platform/machine.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
 #include "tui/screen.h"
-#include "tui/transfer_area.h"
+#include "tui/data_slots.h"
 #include "tui/video.h"
 
 namespace {
@@ -84,8 +84,8 @@ void stuff_keys(const char* text) {
 }
 
 int poke_byte(uint8_t value, uint16_t offset, uint16_t segment) {
-    machine::poke_byte(machine::linear(kProgramDataSegment, transfer::kFarCopySlot), value);
-    copy_far_bytes(1, kProgramDataSegment, transfer::kFarCopySlot, segment, offset);
+    machine::poke_byte(machine::linear(kProgramDataSegment, data_slot::kFarCopySlot), value);
+    copy_far_bytes(1, kProgramDataSegment, data_slot::kFarCopySlot, segment, offset);
     return 0;
 }
 

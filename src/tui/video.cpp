@@ -15,9 +15,9 @@
 
 #include <cstring>
 
-#include "platform/bda.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/colours.h"
 #include "core/help_texts.h"
 #include "core/program_state.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "support/machine_fixture.h"
 #include "support/snapshot_host.h"
 #include "tui/field_input.h"

@@ -10,7 +10,7 @@
 
 #include "core/colours.h"
 #include "core/program_state.h"
-#include "platform/keyring.h"
+#include "platform/machine/keyring.h"
 #include "support/machine_fixture.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"

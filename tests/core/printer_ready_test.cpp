@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 #include "support/machine_fixture.h"
 #include "support/switching_host.h"
 #include "tui/video.h"

@@ -14,7 +14,7 @@
 #include "core/program_state.h"
 #include "labels/test_label.h"
 #include "shell/main_menu.h"
-#include "store/list_builder.h"
+#include "lists/list_builder.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 

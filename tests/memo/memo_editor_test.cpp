@@ -10,7 +10,7 @@
 
 #include "memo/memo_dialogs.h"
 #include "memo/memo_fixture.h"
-#include "platform/sqlite_store.h"
+#include "platform/keyed/sqlite_store.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"

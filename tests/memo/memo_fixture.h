@@ -13,9 +13,9 @@
 #include "core/program_state.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
-#include "platform/calendar.h"
-#include "platform/record_manager.h"
-#include "store/list_builder.h"
+#include "platform/host/calendar.h"
+#include "platform/keyed/record_manager.h"
+#include "lists/list_builder.h"
 #include "support/program_fixture.h"
 
 // Tue Mar 05 14:30:00 2024 UTC.

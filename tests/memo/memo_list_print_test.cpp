@@ -17,7 +17,7 @@
 #include "memo/memo_fixture.h"
 #include "memo/memo_list_window.h"
 #include "memo/memo_print.h"
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 #include "tui/heap.h"
 #include "tui/screen.h"
 #include "tui/video.h"

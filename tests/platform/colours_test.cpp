@@ -1,5 +1,5 @@
 // CGA colours on terminals; monochrome attributes.
-#include "platform/colours.h"
+#include "platform/terminal/colours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Code page 437 glyphs and the reverse map for typed characters.
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <gtest/gtest.h>
 

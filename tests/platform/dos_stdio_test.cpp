@@ -1,6 +1,6 @@
 // Standard-library streams on DOS names: DOS text mode both ways, names, and the replacement
 // writer that never leaves a half-written file.
-#include "platform/dos_stdio.h"
+#include "platform/machine/dos_stdio.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "platform/host_faults.h"
-#include "platform/host_files.h"
+#include "platform/host/host_faults.h"
+#include "platform/host/host_files.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
-#include "platform/interrupts.h"
-#include "platform/keyring.h"
-#include "platform/machine.h"
-#include "platform/record_manager.h"
-#include "platform/sqlite_store.h"
+#include "platform/host/dos_names.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
 #include "support/machine_fixture.h"
 
 using machine::Regs;
@@ -368,7 +368,7 @@ TEST_F(Dos, KeyedFilesAreTheStoresWhereverItKeepsThem) {
     for (const auto& c : kCases) EXPECT_EQ(search(c.pattern, c.attributes), c.expect) << c.pattern;
 
     EXPECT_FALSE(call(0x41, "B.PRX").carry);
-    EXPECT_FALSE(file_present("store/B.PRX"));
+    EXPECT_FALSE(file_present("lists/B.PRX"));
     const Regs r = call(0x41, "OLD.PRX");
     EXPECT_TRUE(r.carry);
     EXPECT_EQ(r.ax, 2);

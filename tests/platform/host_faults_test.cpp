@@ -1,6 +1,6 @@
 // The failure plan of the host calls: the n-th counted call fails, once or from then on, with
 // the errno asked for, through every seam that asks it (files, the keyed store, the heap).
-#include "platform/host_faults.h"
+#include "platform/host/host_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/record_manager.h"
-#include "platform/sqlite_store.h"
+#include "platform/host/host_files.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
 #include "store_fixture.h"
 #include "support/machine_fixture.h"
 #include "tui/heap.h"

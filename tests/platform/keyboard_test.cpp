@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/bda.h"
-#include "platform/host.h"
-#include "platform/interrupts.h"
-#include "platform/keyring.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/host.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/scripted_host.h"
 #include "support/machine_fixture.h"
 
 using namespace machine;

@@ -1,5 +1,5 @@
 // The key decoder: terminal bytes to PC (character, scan code) words.
-#include "platform/keydecode.h"
+#include "platform/terminal/keydecode.h"
 
 #include <gtest/gtest.h>
 

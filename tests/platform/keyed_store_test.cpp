@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/keyed_test_file.h"
-#include "platform/sqlite_store.h"
+#include "platform/keyed/sqlite_store.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/keyed_store.h"
+#include "platform/keyed/keyed_store.h"
 
 namespace keyed_test {
 

@@ -1,14 +1,14 @@
 // The emulated PC's core: the BIOS data area at start, the keyboard ring, the BIOS video and
 // keyboard services, the tick counter and the scripted front end.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/bda.h"
-#include "platform/host.h"
-#include "platform/interrupts.h"
-#include "platform/keyring.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/host.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
+#include "platform/terminal/scripted_host.h"
 #include "support/machine_fixture.h"
 
 using namespace machine;

@@ -1,14 +1,14 @@
 // The painter against a recording target: changed cells only, glyphs, cursor, small terminals.
-#include "platform/painter.h"
+#include "platform/terminal/painter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/bda.h"
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "platform/machine/bda.h"
+#include "platform/host/cp437.h"
+#include "platform/machine/machine.h"
 
 namespace machine {
 namespace {

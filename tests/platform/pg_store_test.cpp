@@ -1,7 +1,7 @@
 // The PostgreSQL store as the PCs of an office share it: two PCs on one list, a record another
 // PC holds, a server that goes away and comes back, names that reach the server only as quoted
 // identifiers, a file the catalog marks read-only, tables that are not laid out as keyed files.
-#include "platform/pg_store.h"
+#include "platform/keyed/pg_store.h"
 
 #include <gtest/gtest.h>
 

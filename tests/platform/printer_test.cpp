@@ -1,6 +1,6 @@
 // The printer ports: bytes to a spool file or a print command, the status byte for every way
 // the target can fail, and INT 17h at its edges.
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host_files.h"
-#include "platform/interrupts.h"
+#include "platform/host/host_files.h"
+#include "platform/machine/interrupts.h"
 #include "support/machine_fixture.h"
 
 using namespace machine;

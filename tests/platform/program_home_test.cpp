@@ -1,6 +1,6 @@
 // The program's own directory: PENROSTER_HOME, a portable copy beside its lists, or the user's
 // data directory, created on first use.
-#include "platform/program_home.h"
+#include "platform/host/program_home.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/dos_names.h"
-#include "platform/sqlite_store.h"
+#include "platform/host/dos_names.h"
+#include "platform/keyed/sqlite_store.h"
 
 namespace {
 void remove_tree(const std::string& dir) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/mailing_list.h"
-#include "platform/record_manager.h"
+#include "platform/keyed/record_manager.h"
 
 // One store the suite runs on.
 struct StoreUnderTest {

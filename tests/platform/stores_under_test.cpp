@@ -1,7 +1,7 @@
 // The stores of keyed files the record-manager suite runs on: one line a store. A store that
 // needs a server gives an `available` check, and its tests are skipped where it is absent.
-#include "platform/pg_store.h"
-#include "platform/sqlite_store.h"
+#include "platform/keyed/pg_store.h"
+#include "platform/keyed/sqlite_store.h"
 #include "store_fixture.h"
 #include "support/pg_test_server.h"
 

@@ -17,7 +17,7 @@
 #include "core/mailing_list.h"
 #include "core/printer_options.h"
 #include "core/program_state.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "support/machine_fixture.h"
 #include "support/snapshot_host.h"
 #include "tui/heap.h"

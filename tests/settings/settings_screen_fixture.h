@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "platform/bda.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "platform/machine/bda.h"
+#include "platform/host/host_files.h"
+#include "platform/machine/machine.h"
 #include "support/program_fixture.h"
 #include "tui/heap.h"
 #include "tui/keys.h"

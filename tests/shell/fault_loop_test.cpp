@@ -35,16 +35,16 @@
 #include "memo/memo_print.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
-#include "platform/calendar.h"
-#include "platform/host_faults.h"
-#include "platform/printer.h"
-#include "platform/record_manager.h"
-#include "platform/sqlite_store.h"
+#include "platform/host/calendar.h"
+#include "platform/host/host_faults.h"
+#include "platform/machine/printer.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
 #include "settings/config.h"
-#include "store/deletion.h"
-#include "store/file_select.h"
-#include "store/list_builder.h"
-#include "store/record_form.h"
+#include "lists/deletion.h"
+#include "lists/file_select.h"
+#include "lists/list_builder.h"
+#include "lists/record_form.h"
 #include "support/loop_runs.h"
 #include "support/program_fixture.h"
 #include "support/snapshot_host.h"
@@ -54,7 +54,7 @@
 
 namespace {
 
-// One fault: the n-th host call the failure plan counts (platform/host_faults.h) fails once
+// One fault: the n-th host call the failure plan counts (platform/host/host_faults.h) fails once
 // with an I/O error, from then on with an I/O error, or from then on as a full disk.
 struct FaultKind {
     bool for_good;

@@ -5,7 +5,7 @@
 
 #include "core/program_state.h"
 #include "shell/main_menu.h"
-#include "store/list_builder.h"
+#include "lists/list_builder.h"
 #include "support/program_fixture.h"
 #include "tui/heap.h"
 #include "tui/keys.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/bda.h"
-#include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/machine/bda.h"
+#include "platform/host/dos_names.h"
+#include "platform/machine/host.h"
 
 namespace {
 void remove_tree(const std::string& path) {

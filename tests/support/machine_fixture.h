@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/scripted_host.h"
 
 class MachineFixture : public ::testing::Test {
 protected:

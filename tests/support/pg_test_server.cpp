@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/pg_store.h"
+#include "platform/keyed/pg_store.h"
 
 bool pg_test_server(std::string& connection, std::string& why) {
     const char* server = std::getenv("PENROSTER_TEST_PG");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/scripted_host.h"
 
 class SnapshotHost : public ScriptedHost {
 public:

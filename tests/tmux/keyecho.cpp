@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/bda.h"
-#include "platform/host.h"
-#include "platform/keyring.h"
-#include "platform/machine.h"
-#include "platform/terminal_host.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/terminal_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # Tests of the real terminal front end in tmux.
 add_executable(tmux_keyecho tmux/keyecho.cpp)
-target_link_libraries(tmux_keyecho PRIVATE penroster_platform)
+target_link_libraries(tmux_keyecho PRIVATE penroster_platform_terminal)
 
 find_program(TMUX_EXECUTABLE tmux)
 if(TMUX_EXECUTABLE)

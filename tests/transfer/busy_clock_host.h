@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/scripted_host.h"
 
 class BusyClockHost : public ScriptedHost {
 public:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/mailing_list.h"
-#include "platform/record_manager.h"
+#include "platform/keyed/record_manager.h"
 
 struct Fields {
     const char* last = "";

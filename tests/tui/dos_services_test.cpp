@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tui/toolkit_fixture.h"
 #include "tui/video.h"
 

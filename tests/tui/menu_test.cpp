@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/toolkit_fixture.h"

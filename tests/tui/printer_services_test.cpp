@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 #include "tui/toolkit_fixture.h"
 
 namespace {

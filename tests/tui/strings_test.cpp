@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/bda.h"
-#include "platform/keyring.h"
-#include "platform/machine.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
 #include "tui/screen.h"
 #include "tui/toolkit_fixture.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/bda.h"
-#include "platform/keyring.h"
-#include "platform/machine.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
 #include "tui/toolkit_fixture.h"
 
 namespace {

@@ -1,0 +1,96 @@
+// The FILES window and a new list on a PostgreSQL server: the same screens as with list files,
+// the lists the server's, nothing of them in the program directory.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "core/mailing_list.h"
+#include "core/program_state.h"
+#include "platform/keyed/pg_store.h"
+#include "platform/keyed/record_manager.h"
+#include "lists/file_select.h"
+#include "lists/list_builder.h"
+#include "support/pg_test_server.h"
+#include "support/program_fixture.h"
+#include "tui/keys.h"
+#include "tui/window.h"
+
+namespace {
+
+class ServerLists : public ProgramFixture {
+protected:
+    void SetUp() override {
+        std::string connection, why;
+        if (!pg_test_server(connection, why)) GTEST_SKIP() << why;
+        ProgramFixture::SetUp();
+        record_manager_set_store(keyed::make_pg_store);
+        start_program();
+        started_ = true;
+    }
+    void TearDown() override {
+        if (!started_) return;
+        ProgramFixture::TearDown();
+        record_manager_reset();
+        std::vector<keyed::StoredFile> files;
+        keyed::KeyedStore& store = record_manager_store();
+        if (store.list("???????????", files) == keyed::kOk)
+            for (const keyed::StoredFile& f : files) store.remove(f.name);
+        record_manager_set_store(nullptr);
+    }
+    // The names in the program directory that end in .PRX or .NTE, any case.
+    std::vector<std::string> keyed_files_here() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (keyed::is_keyed_file_name(n)) names.push_back(n);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+    std::string error_row() const { return text_at(11, 16, 50); }
+
+    bool started_ = false;
+};
+
+TEST_F(ServerLists, TheFilesWindowShowsTheServersListsAndLoadsOne) {
+    make_list("ALPHA", "First list", {{"Zeta"}});
+    make_list("CLIENTS", "Customers", {{"Clark"}, {"Adams"}, {"Baker"}});
+    window_stack_reset();
+    EXPECT_FALSE(run([] { files_list(); }));
+    EXPECT_EQ(text_at(1, 2, 17), "ALPHA     CLIENTS");
+    EXPECT_EQ(text_at(3, 2, 11), "Records : 1");
+    EXPECT_EQ(text_at(4, 2, 10), "First list");
+
+    window_stack_reset();
+    host.extended(80).enter();
+    ASSERT_TRUE(run([] { files_list(); }));
+    EXPECT_STREQ(app().current_file_name, "CLIENTS");
+    EXPECT_EQ(app().record_count, 3);
+    EXPECT_EQ(field_string(app().working_record, kLast), "Adams");
+    EXPECT_TRUE(keyed_files_here().empty());
+}
+
+TEST_F(ServerLists, ANewListIsMadeOnTheServer) {
+    host.type("CLIENTS").enter().type("Customers").enter();
+    host.type("Adams").extended(key::kScanF7).escape();
+    ASSERT_TRUE(run([] { files_list(); }));
+    EXPECT_EQ(app().record_count, 1);
+    EXPECT_EQ(record_manager_store().exists("CLIENTS.PRX"), keyed::kOk);
+    EXPECT_EQ(list_last_names("CLIENTS", 0), std::vector<std::string>{"Adams"});
+    EXPECT_TRUE(keyed_files_here().empty());
+}
+
+TEST_F(ServerLists, ANewListThatReceivedNoContactIsRemovedFromTheServer) {
+    host.type("EMPTY").enter().type("Nothing").enter().escape();
+    EXPECT_FALSE(run([] { files_list(); }));
+    EXPECT_NE(error_row().find("File deleted since no records were added."), std::string::npos);
+    EXPECT_EQ(record_manager_store().exists("EMPTY.PRX"), keyed::kFileNotFound);
+    EXPECT_TRUE(keyed_files_here().empty());
+}
+
+}  // namespace
