@@ -15,6 +15,11 @@ packages+=(libpq-dev)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(enscript ghostscript abook csvtool groff-base man-db postgresql)
 fi
+# With --package (and --tests, whose run builds and checks the package): what
+# scripts/package.sh builds the Debian package with, and lintian to check it.
+if [ "${1:-}" = "--package" ] || [ "${1:-}" = "--tests" ]; then
+  packages+=(debhelper dpkg-dev lintian man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,8 @@
 # left behind, or a structure left out of the program state's reset, fails there. The seed
 # is printed; GTEST_RANDOM_SEED=N runs the same order again. Last, each fuzz target runs a
 # short while (scripts/fuzz.sh). The tests of the PostgreSQL store run on a throw-away server
-# in a temporary directory (scripts/pg_test_server.sh).
+# in a temporary directory (scripts/pg_test_server.sh). The release build of the program and,
+# as root, the Debian package's test (tests/package/package_test.sh) follow the two builds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -31,5 +32,12 @@ for preset in debug asan; do
     PENROSTER_SOURCE_DIR="$top" "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
   done
 done
+echo "== release build of the program (for cmake --install build/release)" >&2
+cmake --preset release >/dev/null
+cmake --build --preset release --target penroster -j "$jobs"
+echo "== the Debian package: built, checked with lintian, installed, used, removed" >&2
+status=0
+"$top/tests/package/package_test.sh" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
 echo "== fuzz targets, a short run of each" >&2
 "$top/scripts/fuzz.sh"

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "platform/host/dos_names.h"
-#include "platform/machine/keyring.h"
-#include "platform/keyed/pg_store.h"
-#include "platform/machine/printer.h"
 #include "platform/host/program_home.h"
+#include "platform/keyed/pg_store.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/printer.h"
 #include "platform/terminal/terminal_host.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
@@ -50,8 +50,9 @@ void print_help() {
         "  --version          print the version and exit\n"
         "\n"
         "Lists and settings live in the program's directory: PENROSTER_HOME when set, else\n"
-        "the executable's directory when started by a path, else\n"
-        "$XDG_DATA_HOME/penroster (default ~/.local/share/penroster).\n"
+        "the executable's directory when started by a path (a portable copy) unless it is\n"
+        "a bin directory or one you cannot write, else $XDG_DATA_HOME/penroster (default\n"
+        "~/.local/share/penroster).\n"
         "Printer output goes to PENROSTER_PRINTER (a file, or \"|command\"), by default\n"
         "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n"
         "PENROSTER_STORE (a postgresql:// URI or libpq keywords) keeps the lists on a\n"
@@ -148,6 +149,9 @@ int main(int argc, char** argv) {
     }
     dos::set_home(home);
     if (!choose_store()) return kExitConfig;
+    std::string unwritable;
+    if (!machine::directory_writable(home, unwritable))
+        program_notice_unwritable_directory(home.c_str(), unwritable.c_str());
     const char* printer = std::getenv("PENROSTER_PRINTER");
     machine::printer_configure(printer ? printer : "");
     machine::add_key_wait_hook(machine::printer_idle);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/mailing_list.h"
+#include "core/messages.h"
 #include "core/program_state.h"
 #include "platform/host/little_endian.h"
 #include "platform/keyed/record_manager.h"
@@ -17,6 +18,10 @@ int list_call(int operation, int key_number) {
     a.data_length = kRecordLength;
     a.last_status = status;
     return status;
+}
+
+int list_error_box(int code) {
+    return error_box_file(code, list_file_name(app().current_file_name).c_str());
 }
 
 ListPlace remember_list_place() {

@@ -8,6 +8,9 @@
 // record length 228, key_buffer and the given key number. The status also goes to last_status.
 int list_call(int operation, int key_number);
 
+// The error box for a failed call on the loaded list: an I/O error names the list's file.
+int list_error_box(int code);
+
 // The place of the record the list's position stands on, kept to come back to that very
 // record: among records with the same key value, get equal would reach the first of them.
 struct ListPlace {

@@ -10,6 +10,7 @@
 //     after they appear answers them.
 #include "core/messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,7 @@ constexpr int kTitleText = 15, kTitleBackground = 4;  // bright white on red
 constexpr const char* kBoxTitle = " ERROR ";
 
 constexpr int kPromptRow = 22;
+constexpr int kBoxLinesMax = 8;  // rows 11-18: the box stays clear of the prompt row
 
 int text_column(const char* text) {
     const int length = static_cast<int>(std::strlen(text));
@@ -140,6 +142,14 @@ int error_box(int code) {
     return error_box_text(error_text(code, text, sizeof text));
 }
 
+int error_box_file(int code, const char* file_name) {
+    constexpr int kIoError = 2;
+    if (code != kIoError || !file_name || !*file_name) return error_box(code);
+    char text[kBoxColumns + 1];
+    std::snprintf(text, sizeof text, "%s  %s", message_text(code), file_name);
+    return error_box_text(text);
+}
+
 int error_box_text(const char* message) {
     char text[kBoxColumns + 1];
     std::snprintf(text, sizeof text, "%s", message ? message : "");
@@ -151,6 +161,25 @@ int error_box_text(const char* message) {
     // Without memory for the format buffer the text still goes in, unformatted.
     if (window_printf(box.get(), "%s", text) != 0) window_puts(box.get(), text);
     // The box is seen before it goes: keys typed ahead of it do not dismiss it.
+    flush_keys();
+    int key = 0;
+    const int extended = read_key(key);
+    return extended ? -key : key;
+}
+
+int error_box_lines(const char* const* lines, int count) {
+    if (!lines || count <= 0) return error_box_text("");
+    count = std::min(count, kBoxLinesMax);
+    const OpenWindow box(window_open(kBoxTop, kBoxLeft, count, kBoxColumns, kBoxText,
+                                     kBoxBackground, 2, kBoxText, kBoxBackground, kBoxTitle,
+                                     kTitleText, kTitleBackground, "", 0, 0));
+    if (!box) return error_box_unwindowed(lines[0] ? lines[0] : "");
+    for (int row = 0; row < count; ++row) {
+        char text[kBoxColumns + 1];
+        std::snprintf(text, sizeof text, "%s", lines[row] ? lines[row] : "");
+        window_goto(row, text_column(text));
+        if (window_printf(box.get(), "%s", text) != 0) window_puts(box.get(), text);
+    }
     flush_keys();
     int key = 0;
     const int extended = read_key(key);

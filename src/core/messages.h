@@ -22,6 +22,14 @@ int error_box(int code);
 // The same box with a text of its own (cut to the box's 50 columns).
 int error_box_text(const char* text);
 
+// The box for a failed call on a file: an I/O error (code 2) names the file, as the box has
+// room for a DOS name ("I/O ERROR  CLIENTS.PRX"); any other code shows as error_box does.
+int error_box_file(int code, const char* file_name);
+
+// The same box with up to eight rows of text of its own, each cut to 50 columns and centred:
+// for what one row cannot say (a directory and the reason it cannot be written).
+int error_box_lines(const char* const* lines, int count);
+
 // Asks the question at row 22, column 30: 1 for Y, 2 for N, 0 when the answer was left blank.
 int ask_yes_no(const char* question);
 

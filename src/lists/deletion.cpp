@@ -17,14 +17,15 @@
 #include <cstring>
 
 #include "core/colours.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/keyed/record_manager.h"
 #include "lists/browse.h"
 #include "lists/file_select.h"
 #include "lists/record_panel.h"
+#include "platform/keyed/record_manager.h"
 #include "tui/screen.h"
 #include "tui/video.h"
 
@@ -90,7 +91,7 @@ int delete_record() {
     std::memcpy(record, a.working_record, kRecordLength);
     a.last_status = list_call_into(kOpDelete, record);
     if (a.last_status != kStatusOk) {
-        error_box(a.last_status);
+        list_error_box(a.last_status);
         return 0;
     }
 

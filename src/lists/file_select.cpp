@@ -23,17 +23,18 @@
 
 #include "core/colours.h"
 #include "core/help_texts.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/host/dos_names.h"
-#include "platform/keyed/record_manager.h"
 #include "lists/browse.h"
 #include "lists/list_memos.h"
 #include "lists/record_form.h"
 #include "lists/record_panel.h"
+#include "platform/host/dos_names.h"
+#include "platform/keyed/record_manager.h"
 #include "tui/dos_services.h"
 #include "tui/heap.h"
 #include "tui/menu.h"
@@ -218,7 +219,7 @@ void create_list_file() {
     int status = record_call(kOpCreate, a.list_position_block, spec, length, manager_name,
                              kCreateKeepExisting);
     if (status != kStatusOk) {
-        error_box(status);
+        list_error_box(status);
         drop_to_raw_mode();
         return;
     }
@@ -227,7 +228,7 @@ void create_list_file() {
     status = record_call(kOpOpen, a.list_position_block, a.working_record, length, manager_name,
                          kOpenNormal);
     if (status != kStatusOk) {
-        error_box(status);
+        list_error_box(status);
         delete_file(file_name.c_str());
         drop_to_raw_mode();
         return;
@@ -238,7 +239,7 @@ void create_list_file() {
     a.active_index = kIndexLastName;
     status = list_call(kOpInsert, kIndexLastName);
     if (status != kStatusOk) {
-        error_box(status);
+        list_error_box(status);
         close_list();
         delete_file(file_name.c_str());
         drop_to_raw_mode();

@@ -26,16 +26,17 @@
 #include "core/default_record.h"
 #include "core/help.h"
 #include "core/help_texts.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/record_fields.h"
 #include "core/status_panel.h"
-#include "platform/keyed/record_manager.h"
 #include "lists/browse.h"
 #include "lists/file_select.h"
 #include "lists/record_panel.h"
 #include "lists/validation.h"
+#include "platform/keyed/record_manager.h"
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -286,7 +287,7 @@ void edit_record() {
     if (record_form() == 1) {
         const int status = list_call(kOpUpdate, a.active_index);
         if (status != kStatusOk) {
-            error_box(status);
+            list_error_box(status);
             show_what_the_list_holds(place);
         }
     } else {
@@ -309,7 +310,7 @@ void add_records() {
         std::memcpy(a.saved_record, a.working_record, kRecordLength);
         const int status = list_call(kOpInsert, a.active_index);
         if (status != kStatusOk) {
-            error_box(status);
+            list_error_box(status);
             continue;
         }
         std::memcpy(last_stored, a.working_record, kRecordLength);

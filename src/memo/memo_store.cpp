@@ -131,7 +131,8 @@ int memo_file_open() {
         const int status = record_call(kOpCreate, app().memo_position_block, spec, length, key,
                                        kCreateKeepExisting);
         // 59: the file appeared since it was looked for; it is opened as it stands.
-        if (status != kStatusOk && status != kStatusFileExists) error_box(status);
+        if (status != kStatusOk && status != kStatusFileExists)
+            error_box_file(status, memo_file_name(app().current_file_name).c_str());
     }
     uint8_t key[kKeyBufferSize] = {};
     std::memcpy(key, manager_name, sizeof manager_name);
@@ -201,7 +202,7 @@ int memo_write() {
         if (status == kStatusOk) status = memo_call(kOpUpdate, record, kMemoRecordLength);
     }
     if (status != kStatusOk) {
-        error_box(status);
+        error_box_file(status, memo_file_name(app().current_file_name).c_str());
         return 0;
     }
 
@@ -232,7 +233,7 @@ int memo_delete(MemoEntry* entry) {
     int status = read_at(entry->position, record);
     if (status == kStatusOk) status = memo_call(kOpDelete, record, kMemoRecordLength);
     if (status != kStatusOk) {
-        error_box(status);
+        error_box_file(status, memo_file_name(app().current_file_name).c_str());
         return 0;
     }
     memo_entry_remove(entry);

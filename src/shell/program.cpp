@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "core/default_record.h"
 #include "core/help.h"
@@ -18,12 +20,12 @@
 #include "core/settings_file.h"
 #include "core/status_panel.h"
 #include "labels/test_label.h"
+#include "lists/browse.h"
+#include "lists/record_panel.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "lists/browse.h"
-#include "lists/record_panel.h"
 #include "tui/dos_services.h"
 #include "tui/screen.h"
 #include "tui/strings.h"
@@ -62,6 +64,36 @@ void write_title_line() {
                   kProgramVersion);
 }
 
+// What start-up has to tell before anything else: set by the caller of program_main, shown
+// once and forgotten.
+struct StartNotice {
+    std::string directory;
+    std::string reason;
+};
+StartNotice& start_notice() {
+    static StartNotice notice;
+    return notice;
+}
+
+void show_start_notice() {
+    // Taken before the box waits for its key: said once, also when the run ends at the box.
+    const StartNotice notice = std::move(start_notice());
+    start_notice() = StartNotice{};
+    if (notice.directory.empty()) return;
+    // A path too long for the box keeps its end, where the directory's own name is.
+    constexpr size_t kColumns = 50;
+    std::string directory = notice.directory;
+    if (directory.size() > kColumns) directory = "..." + directory.substr(directory.size() - 47);
+    const char* lines[] = {
+        "The program's directory cannot be written:",
+        directory.c_str(),
+        notice.reason.c_str(),
+        "Its lists can be read, not changed; set",
+        "PENROSTER_HOME to a directory you can write.",
+    };
+    error_box_lines(lines, 5);
+}
+
 void load_configuration() {
     if (config_read() == 1) return;
     config_defaults();
@@ -94,6 +126,7 @@ void program_start(const char* dos_program_path) {
     test_label_install();
     settings_file_install(config_write, config_reload);
     main_screen_redraw_install(main_screen_redraw);
+    show_start_notice();
     load_configuration();
 
     draw_main_screen();
@@ -102,6 +135,10 @@ void program_start(const char* dos_program_path) {
     show_width();
     show_file_name("RAWMODE");
     show_record_panel();
+}
+
+void program_notice_unwritable_directory(const char* directory, const char* reason) {
+    start_notice() = StartNotice{directory ? directory : "", reason ? reason : ""};
 }
 
 void program_stop() {

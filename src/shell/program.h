@@ -8,4 +8,9 @@ int program_main(int argc, char** argv);
 void program_start(const char* dos_program_path);
 void program_stop();
 
-constexpr const char* kProgramVersion = "1.21";
+// Says once, at the next start-up, that the program's directory cannot be written: the host
+// directory and the host's reason, in the error box. The lists there can still be read.
+void program_notice_unwritable_directory(const char* directory, const char* reason);
+
+// The project's version (CMakeLists.txt), as the title line and --version show it.
+constexpr const char* kProgramVersion = PENROSTER_VERSION;

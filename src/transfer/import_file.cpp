@@ -24,13 +24,14 @@
 
 #include "core/help_texts.h"
 #include "core/label_format.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/machine/dos_stdio.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/machine/dos_stdio.h"
 #include "transfer/import_lines.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_formats.h"
@@ -164,7 +165,7 @@ bool insert_record(ImportRun& run, uint8_t* record) {
     const int status = record_call(kOpInsert, a.list_position_block, record, length, key,
                                    static_cast<int8_t>(a.active_index));
     a.last_status = status;
-    if (status != kStatusOk) return error_box(status) != key::kEscape;
+    if (status != kStatusOk) return list_error_box(status) != key::kEscape;
     ++a.record_count;
     ++run.pending;
     if (run.in_transaction && run.pending >= kLinesPerTransaction) {

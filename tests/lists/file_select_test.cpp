@@ -378,6 +378,18 @@ TEST_F(FileSelect, FailingCreationLeavesNoFileAndRawMode) {
     EXPECT_TRUE(created);
 }
 
+// A list that cannot be written (a read-only directory, a failing disk) names its file in the
+// box: the I/O error alone does not say which file of the directory failed.
+TEST_F(FileSelect, AnIoErrorAtCreationNamesTheListFile) {
+    keyed::keyed_store_fail_writes(0, false);
+    host.type("NEWLIST").enter();
+    window_stack_reset();
+    run([] { files_list(); });
+    keyed::keyed_store_fail_writes(-1, true);
+    EXPECT_EQ(text_at(11, 16, 50), padded("              I/O ERROR  NEWLIST.PRX", 50));
+    EXPECT_FALSE(file_present("NEWLIST.PRX"));
+}
+
 TEST_F(FileSelect, ChangeCommentsWithEnterKeepsTheOldComment) {
     make_list("CLIENTS", "Customers", {{"Baker"}, {"Adams"}});
     host.enter();

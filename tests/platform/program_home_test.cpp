@@ -90,4 +90,48 @@ TEST_F(ProgramHome, FromPathTheUsersDataDirectory) {
     EXPECT_FALSE(is_directory("relative"));
 }
 
+// An installed program keeps its data in the user's data directory however it was started:
+// by a prefix's bin directory or by a directory the user cannot write. Any other directory is a
+// portable copy, used from its first run.
+TEST_F(ProgramHome, AnInstalledProgramKeepsItsDataInTheUsersDataDirectory) {
+    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+    struct Case {
+        const char* directory;  // under the test directory
+        bool portable;
+    };
+    constexpr Case kCases[] = {
+        {"usr/bin", false},    {"usr/local/bin", false}, {"home/u/.local/bin", false},
+        {"opt/pr/bin", false}, {"stick", true},          {"opt/pr", true},
+        {"bin-copy", true},
+    };
+    for (const Case& c : kCases) {
+        const std::string directory = dir_ + "/" + c.directory;
+        ASSERT_EQ(std::system(("mkdir -p '" + directory + "'").c_str()), 0);
+        std::string error;
+        EXPECT_EQ(machine::program_home((directory + "/penroster").c_str(), error),
+                  c.portable ? real_ + "/" + c.directory : real_ + "/data/penroster")
+            << c.directory << ": " << error;
+    }
+    EXPECT_FALSE(is_directory(dir_ + "/usr/bin/PRX.CFG"));
+}
+
+TEST_F(ProgramHome, AWriteTestTellsADirectoryThatCannotBeWritten) {
+    std::string reason;
+    EXPECT_TRUE(machine::directory_writable(dir_, reason));
+    EXPECT_TRUE(reason.empty());
+    EXPECT_FALSE(machine::directory_writable(dir_ + "/missing", reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    // Nothing of the test is left behind.
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir_ + "')\"").c_str()), 0);
+    if (geteuid() != 0) {  // root writes whatever the mode bits say
+        ASSERT_EQ(mkdir((dir_ + "/locked").c_str(), 0500), 0);
+        EXPECT_FALSE(machine::directory_writable(dir_ + "/locked", reason));
+        EXPECT_EQ(reason, "Permission denied");
+        std::string error;
+        setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+        EXPECT_EQ(machine::program_home((dir_ + "/locked/penroster").c_str(), error),
+                  real_ + "/data/penroster");
+    }
+}
+
 }  // namespace

@@ -11,12 +11,12 @@
 #include "core/label_format.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/machine/machine.h"
+#include "lists/list_builder.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/machine/machine.h"
 #include "settings/config.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "lists/list_builder.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 #include "tui/video.h"
@@ -165,6 +165,24 @@ TEST_F(StartUp, MissingConfigurationGivesMessage62ThenTheMainScreen) {
     const std::string cfg = read_file("PRX.CFG");
     EXPECT_NE(cfg.find("1 1 1 0 0 0 0 1 1 0 \r\n1 5 1\r\n0 3\r\n7 0 15 7\r\n3 2 1\r\n1 1\r\n"),
               std::string::npos);
+}
+
+// A program directory that cannot be written is said once, at start-up, with the directory
+// and the host's reason; a long path keeps its end. The next start says nothing more.
+TEST_F(StartUp, AnUnwritableDirectoryIsToldOnceAtStartUp) {
+    const std::string directory = "/srv/" + repeat(40, 'x') + "/office/lists";
+    program_notice_unwritable_directory(directory.c_str(), "Read-only file system");
+    host.pause(1);
+    run([&] { program_start("C:\\PENROSTR.EXE"); });
+    EXPECT_NE(text_at(11, 16, 50).find("The program's directory cannot be written:"),
+              std::string::npos);
+    EXPECT_EQ(text_at(12, 16, 50), "..." + directory.substr(directory.size() - 47));
+    EXPECT_NE(text_at(13, 16, 50).find("Read-only file system"), std::string::npos);
+    EXPECT_EQ(text_at(10, 37, 7), " ERROR ");
+
+    reset_program_state();
+    start_program();
+    EXPECT_EQ(text_at(11, 16, 50).find("cannot be written"), std::string::npos);
 }
 
 struct QuitCase {

@@ -6,7 +6,7 @@
 //
 // What a block may not run as it stands is replaced, and only that: the program's directory
 // (~/.local/share/penroster) becomes the test's, the installed docs directory
-// (/usr/local/share/penroster) becomes the source's docs/.
+// (PREFIX/share/penroster) becomes the source's docs/.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,8 +23,8 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "labels/print_menu.h"
-#include "platform/machine/printer.h"
 #include "lists/list_builder.h"
+#include "platform/machine/printer.h"
 #include "support/program_fixture.h"
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
@@ -256,7 +256,7 @@ TEST_F(Recipes, Sqlite3ListsTheContactsFieldByField) {
     std::string block = recipe("sqlite3");
     ASSERT_NE(block.find("sqlite3 "), std::string::npos);
     replace_all(block, "~/.local/share/penroster", "'" + dir_ + "'");
-    replace_all(block, "/usr/local/share/penroster/", source_dir() + "/docs/");
+    replace_all(block, "$prefix/share/penroster/", source_dir() + "/docs/");
     std::vector<std::vector<uint8_t>> records;
     for (const Fields& f : kContacts) records.push_back(make_record(f));
     make_list_of("CLIENTS", "Recipe contacts", records);  // and closed: no run has it open

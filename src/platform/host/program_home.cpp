@@ -1,9 +1,13 @@
 // The program's own directory on the host: where its lists, memos, PRX.CFG and the printer
-// spool file live. The answer is an absolute path with symbolic links resolved, so it stays
+// spool file live: PENROSTER_HOME when set; else, for an executable started by its path, the
+// executable's directory (a portable copy, on a stick say, keeps its lists beside it) unless
+// that directory is a prefix's bin directory or one the user cannot write; else the user's
+// data directory, $XDG_DATA_HOME/penroster. The answer is an absolute path with symbolic links resolved, so it stays
 // right whatever the host's working directory.
 #include "platform/host/program_home.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -60,7 +64,31 @@ std::string user_home() {
     return "";
 }
 
+// An installed program: an executable in a prefix's bin directory (/usr/bin, /usr/local/bin,
+// ~/.local/bin, /opt/NAME/bin) or in a directory the user cannot write (a read-only mount
+// answers EROFS, also for root) never keeps its data beside itself.
+bool is_installed_directory(const std::string& directory) {
+    const size_t slash = directory.rfind('/');
+    const std::string name = slash == std::string::npos ? directory : directory.substr(slash + 1);
+    return name == "bin" || ::access(directory.c_str(), W_OK) != 0;
+}
+
 }  // namespace
+
+bool directory_writable(const std::string& directory, std::string& reason) {
+    reason.clear();
+    // A file made and removed again: a directory's mode bits say nothing to root, nor do they
+    // tell a read-only mount apart.
+    std::string probe = directory + "/.penroster-write-test-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
 
 std::string program_home(const char* argv0, std::string& error, bool create) {
     error.clear();
@@ -73,12 +101,15 @@ std::string program_home(const char* argv0, std::string& error, bool create) {
     const std::string program = argv0 ? argv0 : "";
     const size_t slash = program.rfind('/');
     if (slash != std::string::npos) {
-        // A portable copy keeps its lists beside it.
-        return resolved_directory(slash == 0 ? "/" : program.substr(0, slash), error);
+        // A portable copy keeps its lists beside it; an installed program does not.
+        const std::string directory =
+            resolved_directory(slash == 0 ? "/" : program.substr(0, slash), error);
+        if (directory.empty() || !is_installed_directory(directory)) return directory;
+        error.clear();
     }
 
-    // Run from PATH: the user's data directory. A relative XDG_DATA_HOME is ignored, as the
-    // XDG base directory rules say.
+    // Installed, or run from PATH: the user's data directory. A relative XDG_DATA_HOME is
+    // ignored, as the XDG base directory rules say.
     std::string data = env("XDG_DATA_HOME");
     if (data.empty() || data[0] != '/') {
         const std::string home = user_home();
