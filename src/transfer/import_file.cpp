@@ -47,6 +47,7 @@ constexpr int kMessageCannotOpenImport = 54;
 // loses only a known, bounded number of lines.
 constexpr long kLinesPerTransaction = 10000;
 constexpr char kEndOfData = 0x1A;  // DOS end of text
+constexpr size_t kImportReadSize = 1 << 16;
 
 constexpr const char* kImportItems[kImportFormatCount] = {"SDF ", "MailMerge ", "Delimited "};
 
@@ -62,7 +63,8 @@ struct ReadStream {
 };
 
 // The character set of an import file, found by reading all of it once: UTF-8 when it starts
-// with the byte-order mark, or when it is valid UTF-8 and not plain ASCII.
+// with a byte-order mark (UTF-8, or UTF-16, which the line reader gives as UTF-8), or when it is
+// valid UTF-8 and not plain ASCII.
 struct FileCharset {
     bool readable = false;
     bool utf8 = false;
@@ -80,8 +82,12 @@ FileCharset file_charset(const std::string& name) {
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
         std::string_view bytes(chunk, got);
-        if (first && bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
-            found.byte_order_mark = true;
+        if (first) {
+            const ByteOrderMark mark = byte_order_mark(bytes);
+            found.byte_order_mark = mark != ByteOrderMark::None;
+            // The line reader gives UTF-16 text as UTF-8.
+            if (mark == ByteOrderMark::Utf16Le || mark == ByteOrderMark::Utf16Be) break;
+        }
         first = false;
         const size_t end = bytes.find(kEndOfData);
         check.feed(bytes.substr(0, end));
@@ -181,14 +187,10 @@ void import_lines(ImportReader& reader, int format, bool utf8, ImportRun& run) {
     long line_number = 0;
     uint8_t record[kRecordLength];
     ProgressTicks progress;
-    bool first = true;
     int got = 0;
     while ((got = reader.next_line(line, too_long)) == 1) {
         ++line_number;
         std::string_view text = line;
-        if (first && utf8 && text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
-            text.remove_prefix(kUtf8ByteOrderMark.size());
-        first = false;
         if (too_long) {
             if (refuse_line(line_number, "is over a megabyte")) return;
             continue;
@@ -229,7 +231,7 @@ void import_file(int format) {
     ImportRun run;
     begin_batch(run);
     {
-        ImportReader reader(file.stream);
+        ImportReader reader(file.stream, kImportReadSize, format != kFormatSdf);
         import_lines(reader, format, charset.utf8, run);
     }
     commit_batch(run);

@@ -4,32 +4,49 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The lines of an import file, read whole whatever their length. A line ends at LF, with a CR
-// before it dropped; the byte 1Ah or the end of the file ends the data, and a last line
-// without a line end is a line. A line of more than kLongestImportLine bytes is marked too
-// long, not kept (memory stays bounded whatever the file holds).
+#include "transfer/utf8_text.h"
+
+// The lines of an import file, read whole whatever their length. CR, LF and CR LF each end a
+// line; the byte 1Ah or the end of the file ends the data, and a last line without a line end
+// is a line. With `quoted` (mail-merge and delimited files) a line break inside a value in
+// double quotes is part of the value and becomes one blank. A byte-order mark at the start is
+// not data; after a UTF-16 one the text is given as UTF-8. A line of more than
+// kLongestImportLine bytes is marked too long, not kept (memory stays bounded whatever the file
+// holds).
 constexpr size_t kLongestImportLine = 1 << 20;
 
 class ImportReader {
 public:
-    // `buffer_size` is the bytes read from the file at a time (at least 1).
-    explicit ImportReader(FILE* stream, size_t buffer_size = 1 << 16)
-        : stream_(stream), buffer_(buffer_size > 0 ? buffer_size : 1) {}
+    // `read_size` is the bytes read from the file at a time (at least 1).
+    explicit ImportReader(FILE* stream, size_t read_size = 1 << 16, bool quoted = false)
+        : stream_(stream), chunk_(read_size > 0 ? read_size : 1), quoted_(quoted) {}
     // 1 with the next line in `line`, 0 at the end of the data, -1 when the file could not be
     // read. `too_long` tells that the line was longer than kLongestImportLine (then `line` holds
     // its start only).
     int next_line(std::string& line, bool& too_long);
 
 private:
+    // Where a line stands in its values, for the line breaks inside quotes.
+    enum class Quoting { ValueStart, Quoted, QuoteInQuoted, Unquoted };
     bool fill();
+    // How many bytes of `text` come before its first CR or LF; `quoting` follows them.
+    size_t scan(const char* text, size_t n, Quoting& quoting) const;
+    void take_text(std::string_view bytes);
     FILE* stream_;
-    std::vector<char> buffer_;
-    size_t start_ = 0, end_ = 0;
-    bool ended_ = false;  // end of file or 1Ah met
+    std::vector<char> chunk_;
+    bool quoted_;
+    std::string data_;  // text read and not yet given out, from start_
+    size_t start_ = 0;
+    std::string head_;  // the first bytes, until the byte-order mark is known
+    bool started_ = false;
+    std::unique_ptr<Utf16Decoder> utf16_;
+    bool after_cr_ = false;  // the last byte taken was a CR: an LF right after it goes with it
+    bool ended_ = false;     // end of file or 1Ah met
     bool failed_ = false;
 };
 

@@ -82,3 +82,53 @@ void cp437_to_utf8(std::string_view text, std::string& out) {
         else machine::utf8_append(out, machine::cp437_to_unicode(c));
     }
 }
+
+ByteOrderMark byte_order_mark(std::string_view start) {
+    if (start.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        return ByteOrderMark::Utf8;
+    if (start.substr(0, kUtf16LeByteOrderMark.size()) == kUtf16LeByteOrderMark)
+        return ByteOrderMark::Utf16Le;
+    if (start.substr(0, kUtf16BeByteOrderMark.size()) == kUtf16BeByteOrderMark)
+        return ByteOrderMark::Utf16Be;
+    return ByteOrderMark::None;
+}
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+void Utf16Decoder::unit(char32_t u, std::string& out) {
+    if (high_ != 0) {
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+            machine::utf8_append(out, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
+            high_ = 0;
+            return;
+        }
+        machine::utf8_append(out, kReplacement);
+        high_ = 0;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) high_ = u;
+    else if (u >= 0xDC00 && u <= 0xDFFF) machine::utf8_append(out, kReplacement);
+    else machine::utf8_append(out, u);
+}
+
+void Utf16Decoder::feed(std::string_view bytes, std::string& out) {
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (odd_byte_ < 0) {
+            odd_byte_ = c;
+            continue;
+        }
+        const auto first = static_cast<char32_t>(odd_byte_);
+        odd_byte_ = -1;
+        unit(big_endian_ ? (first << 8) | c : first | (static_cast<char32_t>(c) << 8), out);
+    }
+}
+
+void Utf16Decoder::finish(std::string& out) {
+    if (high_ != 0 || odd_byte_ >= 0) machine::utf8_append(out, kReplacement);
+    high_ = 0;
+    odd_byte_ = -1;
+}

@@ -10,6 +10,29 @@
 #include <string_view>
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeByteOrderMark = "\xFE\xFF";
+
+// The byte-order mark a file starts with, if any.
+enum class ByteOrderMark { None, Utf8, Utf16Le, Utf16Be };
+ByteOrderMark byte_order_mark(std::string_view start);
+
+// UTF-16 text fed in pieces of any size (a code unit or a surrogate pair may be split between
+// two pieces) appended to `out` as UTF-8. A surrogate without its other half becomes U+FFFD,
+// which code page 437 has no form for.
+class Utf16Decoder {
+public:
+    explicit Utf16Decoder(bool big_endian) : big_endian_(big_endian) {}
+    void feed(std::string_view bytes, std::string& out);
+    // The end of the text: a half code unit or a lone high surrogate left over becomes U+FFFD.
+    void finish(std::string& out);
+
+private:
+    void unit(char32_t u, std::string& out);
+    bool big_endian_;
+    int odd_byte_ = -1;  // the first byte of a code unit whose second is still to come
+    char32_t high_ = 0;  // a high surrogate waiting for its low one
+};
 
 // Validates UTF-8 fed in pieces of any size (a sequence may be split between two pieces).
 // Overlong forms, surrogates and code points above 10FFFFh are not valid.

@@ -16,10 +16,10 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/machine/machine.h"
+#include "lists/list_builder.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
-#include "lists/list_builder.h"
+#include "platform/machine/machine.h"
 #include "support/program_fixture.h"
 #include "transfer/busy_clock_host.h"
 #include "transfer/export_file.h"
@@ -134,6 +134,41 @@ TEST_F(Import, FilesOfEveryShape) {
         {"too many values are dropped", 'd', "A,B,C,D,E\r\n", {"company=A last=B first=C"}},
         {"a line of separators only", 'd', ",,,,,\r\n", {""}},
         {"an empty file adds nothing", 'd', "", {}},
+        {"CR line ends",
+         'd',
+         "A,B,C\rD,E,F\r",
+         {"company=A last=B first=C", "company=D last=E first=F"}},
+        {"CR, LF and CR LF mixed",
+         's',
+         "A\rB\nC\r\nD",
+         {"company=A", "company=B", "company=C", "company=D"}},
+        {"a line break inside quotes is a blank",
+         'd',
+         "\"12 Main St\r\nSuite 4\",Smith,John\r\n\"A\nB\",\"C\rD\",E\r\n",
+         {"company=12 Main St Suite 4 last=Smith first=John", "company=A B last=C D first=E"}},
+        {"a mail-merge value over two lines",
+         'm',
+         "\"Say \"\"hi\r\nthere\"\"\",\"Smith\",\"John\"\r\n",
+         {"company=Say \"hi there\" last=Smith first=John"}},
+        {"a closed quote does not hold the line",
+         'd',
+         "\"A\"x,B,C\r\nD,E,F\r\n",
+         {"company=Ax last=B first=C", "company=D last=E first=F"}},
+        {"UTF-16 little-endian with its mark",
+         'd',
+         std::string("\xFF\xFE"
+                     "M\0\xFC\0l\0,\0B\0\r\0\n\0"
+                     "D\0,\0E\0\r\0\n\0",
+                     26),
+         {"company=D last=E", "company=M\x81l last=B"}},
+        {"UTF-16 big-endian with its mark",
+         'd',
+         std::string("\xFE\xFF"
+                     "\0A\0,\0\xE9\0\r\0\n",
+                     12),
+         {"company=A last=\x82"}},
+        {"a file of a byte-order mark only adds nothing", 'd', "\xEF\xBB\xBF", {}},
+        {"a file of a UTF-16 mark only adds nothing", 'd', "\xFF\xFE", {}},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,6 +325,57 @@ TEST_F(Import, TheCountGrowsAsTheImportRuns) {
         if (n > 0 && n < 3000) ++between;
     }
     EXPECT_GT(between, 3);
+}
+
+// The reader gives the same lines whatever its read size, so a CR LF, a byte-order mark, a
+// UTF-16 code unit or a quoted line break split between two reads is read as one.
+TEST(ImportReaderTest, LinesAreTheSameForEveryReadSize) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool quoted;
+        Texts lines;
+    };
+    const Case cases[] = {
+        {"line ends", "A\r\nB\rC\nD\r\n\r\nE", false, {"A", "B", "C", "D", "", "E"}},
+        {"quotes are data in SDF", "\"A\r\nB\"\r\n", false, {"\"A", "B\""}},
+        {"quoted breaks", "\"A\r\nB\",\"\"\"C\nD\"\r\nE\r", true, {"\"A B\",\"\"\"C D\"", "E"}},
+        {"an unquoted quote", "A\"B,C\r\nD", true, {"A\"B,C", "D"}},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "A\r\n",
+         false,
+         {"A"}},
+        {"UTF-16 with 1Ah",
+         std::string("\xFF\xFE"
+                     "A\0\r\0\n\0\x1A\0B\0",
+                     12),
+         false,
+         {"A"}},
+        {"a lone surrogate and an odd byte",
+         std::string("\xFE\xFF"
+                     "\xD8\x00\0A\0",
+                     7),
+         false,
+         {"\xEF\xBF\xBD"
+          "A\xEF\xBF\xBD"}},
+        {"1Ah", "A\r\x1A\nB", false, {"A"}},
+    };
+    for (const Case& c : cases) {
+        for (size_t read_size = 1; read_size <= 8; ++read_size) {
+            SCOPED_TRACE(std::string(c.what) + ", read size " + std::to_string(read_size));
+            std::string bytes = c.bytes;
+            FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+            ASSERT_NE(stream, nullptr);
+            ImportReader reader(stream, read_size, c.quoted);
+            Texts lines;
+            std::string line;
+            bool too_long = false;
+            while (reader.next_line(line, too_long) == 1) lines.push_back(line);
+            std::fclose(stream);
+            EXPECT_EQ(lines, c.lines);
+        }
+    }
 }
 
 // A line of more than a megabyte is refused with its own box; the lines around it go in.
