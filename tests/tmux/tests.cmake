@@ -19,9 +19,11 @@ endif()
 #                the bytes compared;
 #  memo          memos written, quit, restart, found in the memo list; a pasted paragraph of
 #                2,000 characters stored whole;
-#  shared_lists  two PCs on one list of the PostgreSQL test server (skipped without one).
+#  shared_lists  two PCs on one list of the PostgreSQL test server (skipped without one);
+#  readonly_home a program directory on a read-only mount is said at start-up (skipped
+#                without root).
 if(TMUX_EXECUTABLE)
-  foreach(script program_road colours typeahead labels_print memo shared_lists)
+  foreach(script program_road colours typeahead labels_print memo shared_lists readonly_home)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
     set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
