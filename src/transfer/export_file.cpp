@@ -26,9 +26,9 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/machine/dos_stdio.h"
-#include "platform/keyed/record_manager.h"
 #include "platform/host/text_charset.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/machine/dos_stdio.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_formats.h"
 #include "transfer/utf8_text.h"
@@ -142,7 +142,7 @@ void close_export_file(ExportFile& file) {
     }
     file.stream = nullptr;
     clear_prompt_row();
-    if (file.failure != 0) error_box(file.failure);
+    if (file.failure != 0) error_box_file(file.failure, file.name.c_str());
 }
 
 // Every record the active index holds, from the first.

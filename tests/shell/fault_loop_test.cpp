@@ -32,19 +32,19 @@
 #include "core/program_state.h"
 #include "core/status_panel.h"
 #include "labels/print_menu.h"
+#include "lists/deletion.h"
+#include "lists/file_select.h"
+#include "lists/list_builder.h"
+#include "lists/record_form.h"
 #include "memo/memo_print.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
 #include "platform/host/calendar.h"
 #include "platform/host/host_faults.h"
-#include "platform/machine/printer.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
+#include "platform/machine/printer.h"
 #include "settings/config.h"
-#include "lists/deletion.h"
-#include "lists/file_select.h"
-#include "lists/list_builder.h"
-#include "lists/record_form.h"
 #include "support/loop_runs.h"
 #include "support/program_fixture.h"
 #include "support/snapshot_host.h"
@@ -527,8 +527,8 @@ Operation exporting() {
                 EXPECT_TRUE(whole || kept) << "a part export: " << now.size() << " bytes";
                 if (whole) return;
                 if (run.disk_failed()) {
-                    EXPECT_TRUE(
-                        any_of(run.boxes, {"DISK FULL", "I/O ERROR", "Couldn't open export file"}))
+                    EXPECT_TRUE(any_of(run.boxes, {"DISK FULL", "I/O ERROR  OUT.SDF",
+                                                   "Couldn't open export file"}))
                         << "a failure not shown: " << joined(run.boxes);
                     return;
                 }

@@ -278,7 +278,7 @@ TEST_F(Export, FailingWritesShowTheirStatusAndKeepTheOldFile) {
     static int failing_error;
     static int writes;
     const Case cases[] = {{ENOSPC, "DISK FULL", nullptr},
-                          {EIO, "I/O ERROR", nullptr},
+                          {EIO, "I/O ERROR  OUT.SDF", nullptr},
                           {ENOSPC, "DISK FULL", "An earlier export\r\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + (c.old_file ? ", over an old file" : ""));
