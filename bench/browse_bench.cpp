@@ -20,11 +20,11 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "google_bench.h"
+#include "lists/browse.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/terminal/scripted_host.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
-#include "lists/browse.h"
 #include "tui/keys.h"
 #include "tui/menu.h"
 

@@ -21,13 +21,13 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "google_bench.h"
-#include "platform/host/dos_names.h"
-#include "platform/machine/machine.h"
-#include "platform/keyed/record_manager.h"
-#include "platform/terminal/scripted_host.h"
-#include "shell/program.h"
 #include "lists/file_select.h"
 #include "lists/record_panel.h"
+#include "platform/host/dos_names.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/scripted_host.h"
+#include "shell/program.h"
 
 namespace {
 

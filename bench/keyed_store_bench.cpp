@@ -24,8 +24,8 @@
 #include "bench_lists.h"
 #include "core/mailing_list.h"
 #include "platform/host/dos_names.h"
-#include "platform/keyed/sqlite_store.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "labels/print_menu.h"
-#include "platform/machine/printer.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/machine/printer.h"
 #include "platform/terminal/scripted_host.h"
 #include "shell/program.h"
 

@@ -21,13 +21,13 @@
 #include "bench_lists.h"
 #include "core/mailing_list.h"
 #include "google_bench.h"
+#include "lists/list_query.h"
 #include "platform/host/dos_names.h"
 #include "platform/machine/machine.h"
 #include "platform/terminal/scripted_host.h"
 #include "settings/config.h"
 #include "shell/command_line.h"
 #include "shell/query_mode.h"
-#include "lists/list_query.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
-#include "platform/keyed/record_manager.h"
 #include "lists/record_panel.h"
+#include "platform/keyed/record_manager.h"
 #include "tui/menu.h"
 #include "tui/video.h"
 

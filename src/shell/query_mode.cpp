@@ -7,11 +7,11 @@
 #include "core/label_format.h"
 #include "core/mailing_list.h"
 #include "labels/label_lines.h"
-#include "platform/host/dos_names.h"
-#include "platform/keyed/record_manager.h"
-#include "platform/host/utf8.h"
-#include "settings/config.h"
 #include "lists/list_query.h"
+#include "platform/host/dos_names.h"
+#include "platform/host/utf8.h"
+#include "platform/keyed/record_manager.h"
+#include "settings/config.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "platform/machine/bda.h"
 #include "platform/host/dos_names.h"
-#include "platform/machine/machine.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/machine/bda.h"
+#include "platform/machine/machine.h"
 #include "transfer/transfer_formats.h"
 #include "tui/screen.h"
 

@@ -13,8 +13,8 @@
 #include "platform/machine/bda.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/machine.h"
-#include "tui/screen.h"
 #include "tui/data_slots.h"
+#include "tui/screen.h"
 #include "tui/video.h"
 
 namespace {

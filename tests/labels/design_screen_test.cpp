@@ -13,8 +13,8 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "labels/test_label.h"
-#include "shell/main_menu.h"
 #include "lists/list_builder.h"
+#include "shell/main_menu.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 

@@ -15,10 +15,10 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "platform/keyed/sqlite_store.h"
-#include "platform/keyed/record_manager.h"
 #include "lists/browse.h"
 #include "lists/list_builder.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
 #include "support/program_fixture.h"
 #include "tui/heap.h"
 #include "tui/keys.h"

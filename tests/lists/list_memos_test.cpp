@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "memo/memo_fixture.h"
 #include "lists/deletion.h"
 #include "lists/file_select.h"
+#include "memo/memo_fixture.h"
 
 namespace {
 

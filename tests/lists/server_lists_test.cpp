@@ -9,10 +9,10 @@
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "platform/keyed/pg_store.h"
-#include "platform/keyed/record_manager.h"
 #include "lists/file_select.h"
 #include "lists/list_builder.h"
+#include "platform/keyed/pg_store.h"
+#include "platform/keyed/record_manager.h"
 #include "support/pg_test_server.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "lists/list_builder.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
 #include "platform/host/calendar.h"
 #include "platform/keyed/record_manager.h"
-#include "lists/list_builder.h"
 #include "support/program_fixture.h"
 
 // Tue Mar 05 14:30:00 2024 UTC.

@@ -9,8 +9,8 @@
 
 #include "memo/memo_date.h"
 #include "memo/memo_fixture.h"
-#include "platform/machine/keyring.h"
 #include "platform/keyed/sqlite_store.h"
+#include "platform/machine/keyring.h"
 #include "tui/heap.h"
 #include "tui/window.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/host/dos_names.h"
+#include "platform/keyed/record_manager.h"
+#include "platform/keyed/sqlite_store.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/machine.h"
-#include "platform/keyed/record_manager.h"
-#include "platform/keyed/sqlite_store.h"
 #include "support/machine_fixture.h"
 
 using machine::Regs;

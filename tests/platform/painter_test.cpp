@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/bda.h"
 #include "platform/host/cp437.h"
+#include "platform/machine/bda.h"
 #include "platform/machine/machine.h"
 
 namespace machine {

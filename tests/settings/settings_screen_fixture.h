@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "platform/machine/bda.h"
 #include "platform/host/host_files.h"
+#include "platform/machine/bda.h"
 #include "platform/machine/machine.h"
 #include "support/program_fixture.h"
 #include "tui/heap.h"

@@ -16,10 +16,10 @@
 #include "core/label_format.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
+#include "lists/list_builder.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/command_line.h"
-#include "lists/list_builder.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
-#include "shell/main_menu.h"
 #include "lists/list_builder.h"
+#include "shell/main_menu.h"
 #include "support/program_fixture.h"
 #include "tui/heap.h"
 #include "tui/keys.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/machine/bda.h"
 #include "platform/host/dos_names.h"
+#include "platform/machine/bda.h"
 #include "platform/machine/host.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // drives a size, an offset or a count.
 #include <cstring>
 
+#include "platform/host/little_endian.h"
 #include "platform/keyed/keyed_store.h"
 #include "platform/keyed/keyed_store_internal.h"
-#include "platform/host/little_endian.h"
 
 namespace keyed::detail {
 namespace {

@@ -47,9 +47,9 @@
 #include <vector>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/little_endian.h"
 #include "platform/keyed/keyed_currency.h"
 #include "platform/keyed/keyed_store_internal.h"
-#include "platform/host/little_endian.h"
 
 namespace keyed {
 namespace {

@@ -44,12 +44,12 @@
 #include <vector>
 
 #include "platform/host/dos_names.h"
-#include "platform/machine/interrupts.h"
-#include "platform/keyed/keyed_store.h"
-#include "platform/machine/keyring.h"
 #include "platform/host/little_endian.h"
-#include "platform/machine/machine.h"
+#include "platform/keyed/keyed_store.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
 
 namespace machine {
 namespace {

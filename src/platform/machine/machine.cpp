@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "platform/host/host_faults.h"
 #include "platform/machine/bda.h"
 #include "platform/machine/host.h"
-#include "platform/host/host_faults.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/printer.h"
 

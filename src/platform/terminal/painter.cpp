@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/machine/bda.h"
 #include "platform/host/cp437.h"
+#include "platform/machine/bda.h"
 #include "platform/machine/machine.h"
 
 namespace machine {

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/machine/bda.h"
 #include "platform/host/cp437.h"
+#include "platform/host/utf8.h"
+#include "platform/machine/bda.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/machine.h"
-#include "platform/host/utf8.h"
 
 namespace {
 // US keyboard layout: scan codes of the keys that type each character.

@@ -19,9 +19,9 @@
 #include <ctime>
 #include <cwchar>
 
+#include "platform/machine/keyring.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/keydecode.h"
-#include "platform/machine/keyring.h"
 #include "platform/terminal/painter.h"
 #include "platform/terminal/signals.h"
 
