@@ -1,19 +1,28 @@
-# Tests of platform/, relative to tests/.
-list(APPEND TESTS_platform
-  platform/machine_test.cpp
-  platform/keyboard_test.cpp
-  platform/keyed_store_test.cpp
-  platform/store_fixture.cpp
-  platform/stores_under_test.cpp
-  platform/record_manager_test.cpp
-  platform/pg_store_test.cpp
-  platform/keydecode_test.cpp
-  platform/cp437_test.cpp
-  platform/colours_test.cpp
-  platform/painter_test.cpp
-  platform/dos_test.cpp
-  platform/dos_stdio_test.cpp
-  platform/printer_test.cpp
-  platform/host_faults_test.cpp
-  platform/program_home_test.cpp
+# Tests of platform/, relative to tests/: one test program a room, each linked with its room
+# and the rooms below it (tests/CMakeLists.txt). The machine's tests run it on the scripted
+# front end, the machine's test double in the terminal room.
+list(APPEND TESTS_platform_host
+  platform/host/cp437_test.cpp
+  platform/host/host_faults_test.cpp
+  platform/host/program_home_test.cpp
+)
+list(APPEND TESTS_platform_keyed
+  platform/keyed/keyed_store_test.cpp
+  platform/keyed/store_fixture.cpp
+  platform/keyed/stores_under_test.cpp
+  platform/keyed/record_manager_test.cpp
+  platform/keyed/store_faults_test.cpp
+  platform/keyed/pg_store_test.cpp
+)
+list(APPEND TESTS_platform_machine
+  platform/machine/machine_test.cpp
+  platform/machine/keyboard_test.cpp
+  platform/machine/dos_test.cpp
+  platform/machine/dos_stdio_test.cpp
+  platform/machine/printer_test.cpp
+)
+list(APPEND TESTS_platform_terminal
+  platform/terminal/keydecode_test.cpp
+  platform/terminal/colours_test.cpp
+  platform/terminal/painter_test.cpp
 )

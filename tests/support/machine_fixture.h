@@ -1,5 +1,6 @@
-// A fresh emulated PC for a test: the machine reset with a scripted front end and a temporary
-// program directory as drive C:. Assertions read video memory back through the helpers below.
+// A fresh emulated PC for a test: the machine reset with a scripted front end (the machine's
+// test double from the terminal room) and a temporary program directory as drive C:.
+// Assertions read video memory back through the helpers below.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,8 +10,9 @@
 
 #include "platform/machine/machine.h"
 #include "platform/terminal/scripted_host.h"
+#include "support/home_fixture.h"
 
-class MachineFixture : public ::testing::Test {
+class MachineFixture : public HomeFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -28,13 +30,6 @@ protected:
     // The whole 4000-byte page, for before/after comparisons.
     std::string screen_bytes() const;
 
-    // Files in the program directory.
-    std::string path_of(const std::string& name) const { return dir_ + "/" + name; }
-    bool file_present(const std::string& name) const;
-    std::string read_file(const std::string& name) const;
-    void write_file(const std::string& name, const std::string& bytes) const;
-
     ScriptedHost host;
-    std::string dir_;
     machine::Adapter adapter_ = machine::Adapter::Vga;
 };

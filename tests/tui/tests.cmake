@@ -6,5 +6,6 @@ list(APPEND TESTS_tui
   tui/strings_test.cpp
   tui/printer_services_test.cpp
   tui/dos_services_test.cpp
+  tui/heap_test.cpp
 )
 list(APPEND TESTS_tui tui/field_input_test.cpp)

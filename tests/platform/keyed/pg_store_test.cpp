@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyed_test_file.h"
+#include "keyed_test_file.h"
 #include "support/pg_test_server.h"
 
 namespace {

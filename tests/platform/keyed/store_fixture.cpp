@@ -1,26 +1,8 @@
 #include "store_fixture.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "platform/host/dos_names.h"
 #include "platform/keyed/sqlite_store.h"
-
-namespace {
-void remove_tree(const std::string& dir) {
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") ::unlink((dir + "/" + n).c_str());
-        }
-        closedir(d);
-    }
-    ::rmdir(dir.c_str());
-}
-}  // namespace
+#include "support/home_fixture.h"
 
 void PrintTo(const StoreUnderTest& store, std::ostream* out) { *out << store.name; }
 
@@ -32,9 +14,8 @@ void StoreFixture::SetUp() {
     const StoreUnderTest& store = GetParam();
     std::string why;
     if (store.available && !store.available(why)) GTEST_SKIP() << store.name << ": " << why;
-    char pattern[] = "/tmp/penroster-store-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
+    home_ = make_test_directory("penroster-store");
+    ASSERT_FALSE(home_.empty());
     dos::set_home(home_);
     record_manager_reset();
     record_manager_set_store(store.factory);
@@ -51,7 +32,7 @@ void StoreFixture::TearDown() {
     record_manager_set_store(nullptr);
     keyed::keyed_store_fail_writes(-1, true);
     keyed::keyed_store_set_busy_wait(1000);
-    remove_tree(home_);
+    remove_test_directory(home_);
 }
 
 void StoreFixture::create_list(const char* name, uint8_t* block) {

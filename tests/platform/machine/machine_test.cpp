@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/host/host_faults.h"
+#include "platform/host/host_files.h"
 #include "platform/machine/bda.h"
 #include "platform/machine/host.h"
 #include "platform/machine/interrupts.h"
@@ -16,6 +21,22 @@ using namespace machine;
 namespace {
 
 class Machine : public MachineFixture {};
+
+// A reset of the machine also ends a failure plan of the host calls, so no test's plan reaches
+// the next one.
+TEST_F(Machine, AResetClearsTheHostFaultPlan) {
+    host_fault_set({kCallAll, 1});
+    machine_reset(adapter_, &host);
+    HostFileCalls& calls = host_file_calls();
+    const int fd = calls.open(path_of("JOB.TXT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) {
+        EXPECT_EQ(calls.write(fd, "abc", 3), 3);
+        ::close(fd);
+    }
+    EXPECT_EQ(host_fault_count(), 0);
+    EXPECT_EQ(host_fault_failures(), 0);
+}
 
 uint16_t cell(int row, int column) {
     return peek_word(kColourVideo + static_cast<uint32_t>((row * 80 + column) * 2));

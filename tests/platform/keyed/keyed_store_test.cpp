@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "keyed_test_file.h"
 #include "platform/keyed/sqlite_store.h"
-#include "platform/keyed_test_file.h"
 
 namespace {
 

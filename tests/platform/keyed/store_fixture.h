@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/mailing_list.h"
+#include "contact_file.h"
 #include "platform/keyed/record_manager.h"
+
+using namespace contact_file;
 
 // One store the suite runs on.
 struct StoreUnderTest {

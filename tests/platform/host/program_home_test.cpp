@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/home_fixture.h"
 
 namespace {
 
-class ProgramHome : public MachineFixture {
+class ProgramHome : public HomeFixture {
 protected:
     void SetUp() override {
-        MachineFixture::SetUp();
+        HomeFixture::SetUp();
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
             saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
@@ -36,7 +36,7 @@ protected:
             if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
             else unsetenv(kVariables[i]);
         }
-        MachineFixture::TearDown();
+        HomeFixture::TearDown();
     }
     static bool is_directory(const std::string& path) {
         struct stat st {};
