@@ -85,11 +85,26 @@ PrinterState& printer() {
     return state;
 }
 
-int64_t now_ms() {
+int64_t real_now_ms() {
     struct timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+void real_wait_writable(int fd, int ms) {
+    struct pollfd waiting = {fd, POLLOUT, 0};
+    poll(&waiting, 1, ms);
+}
+
+void real_pause(int ms) {
+    const struct timespec step = {ms / 1000, (ms % 1000) * 1000L * 1000L};
+    nanosleep(&step, nullptr);
+}
+
+constexpr PrinterClock kRealClock = {real_now_ms, real_wait_writable, real_pause};
+const PrinterClock* printer_clock = &kRealClock;
+
+int64_t now_ms() { return printer_clock->now_ms(); }
 
 // Writes to the pipe with SIGPIPE held back, so a command that has gone away gives EPIPE and
 // never kills the program, whatever the disposition of SIGPIPE.
@@ -126,8 +141,7 @@ void flush_pipe(PrinterState& p, int64_t deadline) {
                 p.fault = kPrinterTimeout;  // the command takes nothing: as a busy printer
                 break;
             }
-            struct pollfd waiting = {p.fd, POLLOUT, 0};
-            poll(&waiting, 1, static_cast<int>(left));
+            printer_clock->wait_writable(p.fd, static_cast<int>(left));
             continue;
         }
         p.fault = kPrinterIoError;
@@ -268,8 +282,7 @@ void reap_ended(PrinterState& p, pid_t waited = -1, int64_t deadline = 0) {
         int status = 0;
         const pid_t r = waitpid(p.ending[i].pid, &status, WNOHANG);
         if (r == 0 && p.ending[i].pid == waited && now_ms() < deadline) {
-            const struct timespec step = {0, 2 * 1000 * 1000};
-            nanosleep(&step, nullptr);
+            printer_clock->pause(2);
             continue;
         }
         if (r == 0) {
@@ -379,6 +392,8 @@ uint8_t printer_drain(int port) {
 void printer_idle() { end_job(printer(), kJobEndWaitMs); }
 
 void printer_shutdown() { end_job(printer(), kShutdownWaitMs); }
+
+void printer_set_clock(const PrinterClock* clock) { printer_clock = clock ? clock : &kRealClock; }
 
 void int17_printer(Regs& regs) {
     const int port = regs.dx;

@@ -31,4 +31,17 @@ void printer_idle();
 // At exit: ends a piped job, closes the file.
 void printer_shutdown();
 
+// The printer's clock: how it reads the time and waits, for the 3 seconds a command or FIFO
+// may take no bytes and for a command's exit when its job ends. The real clock (CLOCK_MONOTONIC,
+// poll, nanosleep) unless a test sets a virtual one, on which these waits take no real time.
+struct PrinterClock {
+    int64_t (*now_ms)();
+    // Waits until `fd` can take bytes or `ms` milliseconds have passed.
+    void (*wait_writable)(int fd, int ms);
+    // Waits `ms` milliseconds.
+    void (*pause)(int ms);
+};
+// Sets the clock (nullptr: the real one again). The clock must outlive its use.
+void printer_set_clock(const PrinterClock* clock);
+
 }  // namespace machine

@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -37,6 +38,26 @@ protected:
     }
     // A shell word for a path in the program directory.
     std::string quoted(const std::string& name) const { return "'" + path_of(name) + "'"; }
+};
+
+// A virtual clock for the printer's waits, set for the life of the object: the time moves on
+// only when the printer waits, by the whole wait when the pipe cannot take bytes at once, so
+// the 3 seconds a command may take no bytes and the wait for its exit take no real time.
+class VirtualPrinterClock {
+public:
+    VirtualPrinterClock() { printer_set_clock(&kClock); }
+    ~VirtualPrinterClock() { printer_set_clock(nullptr); }
+    static int64_t elapsed_ms() { return now_; }
+
+private:
+    static int64_t now() { return now_; }
+    static void wait_writable(int fd, int ms) {
+        struct pollfd waiting = {fd, POLLOUT, 0};
+        if (poll(&waiting, 1, 0) <= 0) now_ += ms;
+    }
+    static void pause(int ms) { now_ += ms; }
+    static inline int64_t now_ = 0;
+    static constexpr PrinterClock kClock = {now, wait_writable, pause};
 };
 
 std::string every_byte() {
@@ -145,17 +166,25 @@ TEST_F(Printer, AFileWithoutWritePermissionIsNotReadyWhoeverRunsTheProgram) {
 }
 
 TEST_F(Printer, ACommandThatStopsReadingIsATimeOutAndIsLetGoWithItsInputClosed) {
-    // The command reads nothing for a while: the pipe fills, the printer times out.
-    printer_configure("|sleep 6; cat > /dev/null; touch " + quoted("DONE"));
+    // The command reads nothing until the test says GO: the pipe fills, and after 3 seconds of
+    // the printer's clock taking no bytes it is a time-out.
+    VirtualPrinterClock clock;
+    printer_configure("|while [ ! -e " + quoted("GO") + " ]; do sleep 0.01; done; " +
+                      "cat > /dev/null; touch " + quoted("DONE"));
+    const int64_t start = clock.elapsed_ms();
     EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterTimeout);
-    printer_shutdown();
-    EXPECT_FALSE(file_present("DONE"));  // let go while it still sleeps
+    EXPECT_GE(clock.elapsed_ms() - start, 3000);
+    printer_shutdown();  // waits under a second for its exit, then lets it go
+    EXPECT_LT(clock.elapsed_ms() - start, 3000 + 3000 + 1000);
+    EXPECT_FALSE(file_present("DONE"));  // let go while it still waits
     // Its input was closed when it was let go: once it reads, it sees the end and finishes.
+    write_file("GO", "");
     for (int i = 0; i < 1000 && !file_present("DONE"); ++i) usleep(10 * 1000);
     EXPECT_TRUE(file_present("DONE"));
 }
 
 TEST_F(Printer, AFifoWhoseReaderStopsReadingIsATimeOutAndNeverHoldsTheProgram) {
+    VirtualPrinterClock clock;
     const std::string fifo = path_of("PRINTER.FIFO");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     printer_configure(fifo);
@@ -165,7 +194,9 @@ TEST_F(Printer, AFifoWhoseReaderStopsReadingIsATimeOutAndNeverHoldsTheProgram) {
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     EXPECT_EQ(printer_query(0), kPrinterReady);
+    const int64_t start = clock.elapsed_ms();
     EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterTimeout);
+    EXPECT_GE(clock.elapsed_ms() - start, 3000);  // after 3 seconds of taking no bytes
 
     // It reads again: what the printer held goes out, in order, and it is ready.
     std::string got;
