@@ -180,10 +180,24 @@ int memo_read(uint32_t position) {
         return 0;
     }
     std::memcpy(g_memo.buffer, record, kMemoRecordLength);
+    std::memcpy(g_memo.stored, record, kMemoRecordLength);
     memo_clear_trailing_lines(g_memo.buffer);
     memo_force_terminators(g_memo.buffer);
     return 1;
 }
+
+namespace {
+
+// Another run changed or deleted the memo being saved: said in words, and the typed memo
+// becomes a new one, so the next save stores it beside the other run's version.
+void refuse_lost_update(bool changed) {
+    error_box_text(changed ? "Memo changed by another run: F2 saves it as new"
+                           : "Memo deleted by another run: F2 saves it as new");
+    g_memo.selected = nullptr;
+    g_memo.new_memo = 1;
+}
+
+}  // namespace
 
 int memo_write() {
     MemoState& m = g_memo;
@@ -196,10 +210,18 @@ int memo_write() {
     if (insert) {
         status = memo_call(kOpInsert, record, kMemoRecordLength);
     } else {
-        // The update goes to the selected memo's own record, wherever the file stands.
+        // The update goes to the selected memo's own record, wherever the file stands, and only
+        // while it is the memo this run read: the record manager refuses it too when another
+        // run changes it between this read and the update.
         uint8_t current[kMemoRecordLength];
         status = read_at(m.selected->position, current);
+        if (status == kStatusOk && std::memcmp(current, m.stored, kMemoRecordLength) != 0)
+            status = kStatusRecordChanged;
         if (status == kStatusOk) status = memo_call(kOpUpdate, record, kMemoRecordLength);
+        if (status == kStatusRecordChanged || status == kStatusInvalidRecordAddress) {
+            refuse_lost_update(status == kStatusRecordChanged);
+            return 0;
+        }
     }
     if (status != kStatusOk) {
         error_box_file(status, memo_file_name(app().current_file_name).c_str());
@@ -218,6 +240,7 @@ int memo_write() {
         memo_show_count();
         return 1;
     }
+    std::memcpy(m.stored, record, kMemoRecordLength);
     m.selected->time = memo_time(m.buffer);
     if (std::strncmp(m.selected->subject, field_text(m.buffer, kMemoSubject),
                      sizeof m.selected->subject) == 0)

@@ -33,8 +33,11 @@ struct MemoState {
     MemoEntry* head = nullptr;               // the newest entry
     int count = 0;                           // entries in the list
     MemoEntry* selected = nullptr;           // the entry whose memo the buffer holds
-    int new_memo = 1;                        // 1: the buffer is a new memo (insert), 0: update
-    int go_on = 1;                           // the editor's continue flag
+    // The selected memo as this run last read or saved it, as stored: a save over it is
+    // refused when the file holds anything else (another run changed or deleted it).
+    uint8_t stored[kMemoRecordLength] = {};
+    int new_memo = 1;  // 1: the buffer is a new memo (insert), 0: update
+    int go_on = 1;     // the editor's continue flag
     // The editor's own state while it runs.
     int save_request = 0;  // 1: the edit pass ends by saving the memo
     int keep_text = 0;     // 1: a save failed, the next pass edits the same text again

@@ -11,6 +11,7 @@
 #include "memo/memo_dialogs.h"
 #include "memo/memo_fixture.h"
 #include "platform/keyed/sqlite_store.h"
+#include "support/pg_test_server.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -482,6 +483,74 @@ TEST_F(MemoEditor, FailedSaveKeepsTheTypedMemo) {
     EXPECT_EQ(text_row(3), "precious words");
     EXPECT_EQ(text_at(1, 12, 5), "Draft");
 }
+
+// Two runs on one memo: this run opens it from the list and types, the other run saves or
+// deletes it first. The save is refused in words, the typed memo stays, and the next save stores
+// it as a new memo beside the other run's. On list files and on the server.
+struct LostUpdateCase {
+    const char* what;
+    bool on_server;
+    bool deleted;
+};
+
+void PrintTo(const LostUpdateCase& c, std::ostream* os) { *os << c.what; }
+
+class MemoLostUpdate : public MemoEditor, public ::testing::WithParamInterface<LostUpdateCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().on_server) {
+            std::string connection, why;
+            if (!pg_test_server(connection, why)) GTEST_SKIP() << why;
+            on_server_ = true;
+        }
+        started_ = true;
+        MemoEditor::SetUp();
+    }
+    void TearDown() override {
+        if (started_) MemoEditor::TearDown();
+    }
+    bool started_ = false;
+};
+
+TEST_P(MemoLostUpdate, IsRefusedInWordsAndTheTypedMemoSavesAsNew) {
+    const bool deleted = GetParam().deleted;
+    stored({memo("Adams", "Plan", {"first words"})});
+    host.extended(kF5).enter().type("Mine");
+    host.then([deleted] {
+        OtherProgram other;
+        std::vector<uint8_t> r;
+        ASSERT_EQ(other.first_to("Adams", r), 0);
+        if (deleted) {
+            ASSERT_EQ(other.remove(), 0);
+            return;
+        }
+        field_set(r.data(), kMemoSubject, "Theirs");
+        ASSERT_EQ(other.update(r), 0);
+    });
+    std::string box;
+    host.extended(kF2).type("y").then([&] { box = row_text(11); }).type("k");
+    host.extended(kF2).type("y");
+    quit();
+    ASSERT_TRUE(edit());
+    EXPECT_NE(box.find(deleted ? "Memo deleted by another run" : "Memo changed by another run"),
+              std::string::npos)
+        << box;
+    const auto memos = file_memos();
+    std::vector<std::string> subjects;
+    for (const auto& m : memos) subjects.emplace_back(field_text(m.data(), kMemoSubject));
+    EXPECT_EQ(subjects, deleted ? (std::vector<std::string>{"Mine"})
+                                : (std::vector<std::string>{"Theirs", "Mine"}));
+    for (const auto& m : memos) EXPECT_EQ(line_of(m, 0), "first words");
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoEditor, MemoLostUpdate,
+                         ::testing::Values(LostUpdateCase{"ChangedOnListFiles", false, false},
+                                           LostUpdateCase{"DeletedOnListFiles", false, true},
+                                           LostUpdateCase{"ChangedOnTheServer", true, false},
+                                           LostUpdateCase{"DeletedOnTheServer", true, true}),
+                         [](const ::testing::TestParamInfo<LostUpdateCase>& info) {
+                             return info.param.what;
+                         });
 
 TEST_F(MemoEditor, LimitOf300RefusesANewMemoAndKeepsItsText) {
     std::vector<std::vector<uint8_t>> many;

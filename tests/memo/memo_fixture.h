@@ -15,6 +15,8 @@
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
 #include "platform/host/calendar.h"
+#include "platform/keyed/keyed_store.h"
+#include "platform/keyed/pg_store.h"
 #include "platform/keyed/record_manager.h"
 #include "support/program_fixture.h"
 
@@ -27,6 +29,7 @@ protected:
         setenv("TZ", "UTC0", 1);
         tzset();
         ProgramFixture::SetUp();
+        if (on_server_) record_manager_set_store(keyed::make_pg_store);
         start_program();
         memo_state_reset();
         machine::calendar_fix(kMemoClock);
@@ -38,7 +41,17 @@ protected:
         memo_state_reset();
         machine::calendar_fix(-1);
         ProgramFixture::TearDown();
+        if (!on_server_) return;
+        record_manager_reset();
+        std::vector<keyed::StoredFile> files;
+        keyed::KeyedStore& store = record_manager_store();
+        if (store.list("???????????", files) == keyed::kOk)
+            for (const keyed::StoredFile& f : files) store.remove(f.name);
+        record_manager_set_store(nullptr);
     }
+
+    // Set before SetUp: the lists and memos are on the tests' PostgreSQL server.
+    bool on_server_ = false;
 
     // A memo record for a name, a subject and lines (the rest zero).
     static std::vector<uint8_t> memo(const char* to, const char* subject,
@@ -70,6 +83,24 @@ protected:
         int insert(std::vector<uint8_t> bytes) {
             uint16_t length = static_cast<uint16_t>(bytes.size());
             return record_call(kOpInsert, block, bytes.data(), length, key, 0);
+        }
+        // The first memo to the name made current (get equal), into `r`.
+        int first_to(const char* to, std::vector<uint8_t>& r) {
+            r.assign(kMemoRecordLength, 0);
+            std::memset(key, 0, sizeof key);
+            std::snprintf(reinterpret_cast<char*>(key), sizeof key, "%s", to);
+            uint16_t length = kMemoRecordLength;
+            return record_call(kOpGetEqual, block, r.data(), length, key, 0);
+        }
+        // Updates or deletes the current memo, as another run saving or deleting it.
+        int update(std::vector<uint8_t> bytes) {
+            uint16_t length = static_cast<uint16_t>(bytes.size());
+            return record_call(kOpUpdate, block, bytes.data(), length, key, 0);
+        }
+        int remove() {
+            uint8_t r[kMemoRecordLength] = {};
+            uint16_t length = kMemoRecordLength;
+            return record_call(kOpDelete, block, r, length, key, 0);
         }
         // Every record in key order, as stored (blank-truncated lines come back as blanks).
         std::vector<std::vector<uint8_t>> records() {
