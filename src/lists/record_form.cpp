@@ -284,15 +284,29 @@ void edit_record() {
     }
     const ListPlace place = remember_list_place();
     std::memcpy(a.saved_record, a.working_record, kRecordLength);
-    if (record_form() == 1) {
+    for (;;) {
+        if (record_form() != 1) {
+            std::memcpy(a.working_record, a.saved_record, kRecordLength);
+            a.active_index = reposition_at(place, a.active_index);
+            break;
+        }
         const int status = list_call(kOpUpdate, a.active_index);
-        if (status != kStatusOk) {
+        if (status == kStatusOk) break;
+        if (status != kStatusRecordChanged) {
             list_error_box(status);
             show_what_the_list_holds(place);
+            break;
         }
-    } else {
-        std::memcpy(a.working_record, a.saved_record, kRecordLength);
-        a.active_index = reposition_at(place, a.active_index);
+        // Another run saved a change to the contact meanwhile. The record as the list holds it
+        // now becomes the one an update goes over and the one Esc leaves; the typed values stay
+        // in the form, and F7 saves them over the other run's version.
+        uint8_t typed[kRecordLength];
+        std::memcpy(typed, a.working_record, kRecordLength);
+        error_box_text("Contact changed by another run: F7 saves over it");
+        show_what_the_list_holds(place);
+        if (a.last_status != kStatusOk) break;  // gone meanwhile: its neighbour is on show
+        std::memcpy(a.saved_record, a.working_record, kRecordLength);
+        std::memcpy(a.working_record, typed, kRecordLength);
     }
     show_record_panel();
 }

@@ -48,6 +48,8 @@ protected:
         load_list("CLIENTS", 3);
         show_record_panel();
     }
+    // Another run saves Baker while this run edits it; after the refusal, Esc or F7 again.
+    void edit_after_another_runs_edit(bool save_again, const char* company);
     // Enter from Last to the field `n` of the form.
     void to_field(int n) {
         for (int i = 0; i < n; ++i) host.enter();
@@ -207,35 +209,45 @@ std::vector<std::string> companies(const char* name) {
     return all;
 }
 
-// Two runs edit Baker; the other run saves its edit first. This run's save is refused with the
-// record manager's status and the panel shows the record as the other run left it: its change
-// is never overwritten.
-TEST_F(RecordForm, AnEditAnotherRunSavedMeanwhileIsRefusedWithItsStatus) {
+// Two runs edit Baker; the other run saves its edit first. This run's save is refused in words
+// and the form comes back with the typed values: Esc leaves the other run's version on show and
+// in the list, F7 saves the typed values over it. The other run's change is never overwritten
+// unseen.
+TEST_F(RecordForm, AnEditAnotherRunSavedMeanwhileIsRefusedInWords) {
     load_three();
     run([] { next_record_step(); });  // Baker
     host.enter().enter().extended(key::kScanCtrlEnd).type("FromA");
     host.then([] { change_company("CLIENTS", "Baker", "FromB"); }).extended(key::kScanF7);
     ASSERT_FALSE(run([] { edit_record(); }));  // waits at the error box
     const std::string box = text_at(11, 16, 50);
-    EXPECT_NE(box.find("STATUS 80"), std::string::npos) << box;
+    EXPECT_NE(box.find("Contact changed by another run"), std::string::npos) << box;
 }
 
-TEST_F(RecordForm, AnEditAnotherRunSavedMeanwhileLeavesItsRecordOnShow) {
+// After the refusal: Esc (or F7 again) in the form that came back with the typed values.
+void RecordForm::edit_after_another_runs_edit(bool save_again, const char* company) {
     load_three();
-    run([] { next_record_step(); });
+    run([] { next_record_step(); });  // Baker
     host.enter().enter().extended(key::kScanCtrlEnd).type("FromA");
-    host.then([] { change_company("CLIENTS", "Baker", "FromB"); }).extended(key::kScanF7).enter();
+    host.then([] { change_company("CLIENTS", "Baker", "FromB"); }).extended(key::kScanF7);
+    std::string form_company;
+    host.enter().then([&] { form_company = text_at(9, 27, 30); });
+    if (save_again) host.extended(key::kScanF7);
+    else host.escape();
     ASSERT_TRUE(run([] { edit_record(); }));
-    EXPECT_TRUE(host.script_empty());  // the Enter was taken by the error box
-    EXPECT_EQ(working(kLast), "Baker");
-    EXPECT_EQ(working(kCompany), "FromB");
-    EXPECT_EQ(text_at(9, 27, 30), padded("FromB", 30));
-    EXPECT_EQ(companies("CLIENTS"), (std::vector<std::string>{"Acme", "FromB", "Crane"}));
-    // Read again, the record takes this run's edit.
-    host.enter().enter().extended(key::kScanCtrlEnd).type("FromA").extended(key::kScanF7);
-    ASSERT_TRUE(run([] { edit_record(); }));
-    EXPECT_EQ(working(kCompany), "FromA");
-    EXPECT_EQ(companies("CLIENTS"), (std::vector<std::string>{"Acme", "FromA", "Crane"}));
+    EXPECT_TRUE(host.script_empty());
+    EXPECT_EQ(form_company, padded("FromA", 30));  // the typed values came back
+    EXPECT_EQ(field_string(app().working_record, kLast), "Baker");
+    EXPECT_EQ(field_string(app().working_record, kCompany), company);
+    EXPECT_EQ(text_at(9, 27, 30), padded(company, 30));
+    EXPECT_EQ(companies("CLIENTS"), (std::vector<std::string>{"Acme", company, "Crane"}));
+}
+
+TEST_F(RecordForm, AfterAnotherRunsEditEscLeavesItsVersion) {
+    edit_after_another_runs_edit(false, "FromB");
+}
+
+TEST_F(RecordForm, AfterAnotherRunsEditF7SavesOverIt) {
+    edit_after_another_runs_edit(true, "FromA");
 }
 
 // The other run saved its change before this run's Edit began, while the panel still showed
