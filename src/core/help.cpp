@@ -62,9 +62,17 @@ Window* help_show(const HelpTopic* topic, int wait) {
     if (lines > kHelpMaxLines) lines = kHelpMaxLines;
 
     const ColourScheme& scheme = colours();
-    Window* window = window_open(0, 0, lines, kHelpColumns, kPlainColour, kHelpBackground,
-                                 kDoubleBorder, scheme.box_borders, kHelpBackground, topic->title,
-                                 scheme.field_names, kHelpBackground, "", 0, 0);
+    Window* window =
+        window_open({.top = 0,
+                     .left = 0,
+                     .rows = lines,
+                     .columns = kHelpColumns,
+                     .text_foreground = kPlainColour,
+                     .text_background = kHelpBackground,
+                     .border_style = kDoubleBorder,
+                     .border_foreground = scheme.box_borders,
+                     .border_background = kHelpBackground,
+                     .top_title = {topic->title, scheme.field_names, kHelpBackground}});
     if (window != nullptr) {
         for (int i = 0; i < topic->line_count && i < lines; ++i) {
             window_goto(i, 1);

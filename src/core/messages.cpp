@@ -104,6 +104,20 @@ int text_column(const char* text) {
     return length >= kBoxColumns ? 0 : (kBoxColumns - length) / 2;
 }
 
+// The error box's window, `rows` lines of text inside its double border.
+Window* open_error_window(int rows) {
+    return window_open({.top = kBoxTop,
+                        .left = kBoxLeft,
+                        .rows = rows,
+                        .columns = kBoxColumns,
+                        .text_foreground = kBoxText,
+                        .text_background = kBoxBackground,
+                        .border_style = 2,
+                        .border_foreground = kBoxText,
+                        .border_background = kBoxBackground,
+                        .top_title = {kBoxTitle, kTitleText, kTitleBackground}});
+}
+
 // The same box without the window stack, over a save buffer on the stack: used when the heap
 // cannot give a window. The text fits the row.
 int error_box_unwindowed(const char* text) {
@@ -153,9 +167,7 @@ int error_box_file(int code, const char* file_name) {
 int error_box_text(const char* message) {
     char text[kBoxColumns + 1];
     std::snprintf(text, sizeof text, "%s", message ? message : "");
-    const OpenWindow box(window_open(kBoxTop, kBoxLeft, 1, kBoxColumns, kBoxText, kBoxBackground, 2,
-                                     kBoxText, kBoxBackground, kBoxTitle, kTitleText,
-                                     kTitleBackground, "", 0, 0));
+    const OpenWindow box(open_error_window(1));
     if (!box) return error_box_unwindowed(text);
     window_goto(0, text_column(text));
     // Without memory for the format buffer the text still goes in, unformatted.
@@ -170,9 +182,7 @@ int error_box_text(const char* message) {
 int error_box_lines(const char* const* lines, int count) {
     if (!lines || count <= 0) return error_box_text("");
     count = std::min(count, kBoxLinesMax);
-    const OpenWindow box(window_open(kBoxTop, kBoxLeft, count, kBoxColumns, kBoxText,
-                                     kBoxBackground, 2, kBoxText, kBoxBackground, kBoxTitle,
-                                     kTitleText, kTitleBackground, "", 0, 0));
+    const OpenWindow box(open_error_window(count));
     if (!box) return error_box_unwindowed(lines[0] ? lines[0] : "");
     for (int row = 0; row < count; ++row) {
         char text[kBoxColumns + 1];
@@ -218,7 +228,12 @@ int prompt_line(const char* label, int width, char* buffer, int start_empty) {
     if (cells > 0) put_cells(cells, ' ', 1, 7);
     print_at(kPromptRow, 10, c.screen_foreground, c.screen_background, label);
     cursor_on();
-    const int ended_by = field_input(cells, buffer, start_empty, 0, 0, 0, 13, kFieldAny, nullptr);
+    const int ended_by = field_input(cells, buffer,
+                                     {.start_empty = start_empty != 0,
+                                      .beep = false,
+                                      .end_when_full = false,
+                                      .extra_key = 13,
+                                      .kind = kFieldAny});
     cursor_off();
     char blanks[71];
     std::memset(blanks, ' ', 70);

@@ -213,7 +213,7 @@ void edit_ad_line() {
     print_at(kAdLineRow, kAdLineColumn, kBlack, kGrey, ad);
     set_cursor(kAdLineRow, kAdLineColumn);
     cursor_on();
-    field_input(kAdLineLength, ad, 0, 0, 0, 0, 0, kFieldAny, nullptr);
+    field_input(kAdLineLength, ad, {.beep = false, .end_when_full = false, .kind = kFieldAny});
     cursor_off();
     if (ad[0] == '\0') {
         set_cursor(kAdLineRow, kAdLineColumn);
@@ -260,8 +260,12 @@ void extended_key(int scan, int& highlighted) {
 
 int design_screen() {
     {
-        OpenWindow window(
-            window_open(0, 9, 24, 70, kYellow, kBlack, 0, 0, 0, nullptr, 0, 0, nullptr, 0, 0));
+        OpenWindow window(window_open({.top = 0,
+                                       .left = 9,
+                                       .rows = 24,
+                                       .columns = 70,
+                                       .text_foreground = kYellow,
+                                       .text_background = kBlack}));
         int highlighted = kLabelName;
         if (window) draw_screen(highlighted);
         for (;;) {

@@ -83,10 +83,17 @@ int show_test_label(int& key) {
     const LabelFormat& format = label_format();
     const ColourScheme& c = colours();
     const int rows = label_line_budget(format, LabelVariant::kTestLabel);
-    const OpenWindow window(window_open(kTop, kLeft, rows, window_width(format.width_code),
-                                        c.setting_prompts, c.screen_background, kDoubleBorder,
-                                        c.box_borders, c.screen_background, title_of(format),
-                                        c.box_borders, c.screen_background, nullptr, 0, 0));
+    const OpenWindow window(
+        window_open({.top = kTop,
+                     .left = kLeft,
+                     .rows = rows,
+                     .columns = window_width(format.width_code),
+                     .text_foreground = c.setting_prompts,
+                     .text_background = c.screen_background,
+                     .border_style = kDoubleBorder,
+                     .border_foreground = c.box_borders,
+                     .border_background = c.screen_background,
+                     .top_title = {title_of(format), c.box_borders, c.screen_background}}));
     if (window) draw_label(window.get(), format);
     return read_key(key);
 }

@@ -168,9 +168,17 @@ FilesChoice files_window(FileEntry* first, int count, FileEntry*& chosen) {
     v.rows = v.list_rows < kMaxNameRows ? v.list_rows : kMaxNameRows;
     v.entry = first;
 
-    const OpenWindow window(window_open(
-        0, 0, v.rows + 3, kWindowColumns, c.setting_prompts, c.screen_background, 2, c.box_borders,
-        c.screen_background, " FILES ", c.setting_prompts, c.screen_background, nullptr, 0, 0));
+    const OpenWindow window(
+        window_open({.top = 0,
+                     .left = 0,
+                     .rows = v.rows + 3,
+                     .columns = kWindowColumns,
+                     .text_foreground = c.setting_prompts,
+                     .text_background = c.screen_background,
+                     .border_style = 2,
+                     .border_foreground = c.box_borders,
+                     .border_background = c.screen_background,
+                     .top_title = {" FILES ", c.setting_prompts, c.screen_background}}));
     if (!window) return FilesChoice::NoWindow;
     set_cursor(v.rows + 1, 1);
     put_cells(kWindowColumns, kRuleCharacter, c.box_borders, c.screen_background);

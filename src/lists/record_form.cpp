@@ -172,9 +172,14 @@ int edit_zip(char* zip, bool& canadian) {
     set_cursor(13, 36);
     if (canadian) {
         put_chars(10, ' ');
-        return field_input(7, zip, 0, 1, 1, 1, key::kPassEnd, kFieldPicture, kCanadianZipPicture);
+        return field_input(7, zip,
+                           {.upper_case = true,
+                            .extra_key = key::kPassEnd,
+                            .kind = kFieldPicture,
+                            .picture = kCanadianZipPicture});
     }
-    return field_input(10, zip, 0, 1, 1, 0, key::kPassEnd, kFieldPicture, kUsZipPicture);
+    return field_input(
+        10, zip, {.extra_key = key::kPassEnd, .kind = kFieldPicture, .picture = kUsZipPicture});
 }
 
 // Edits one field and does its step after it; the code the form acts on.
@@ -192,8 +197,10 @@ int edit_field(int number) {
         code = check_zip(code, canadian);
     } else {
         set_cursor(f.row, f.column);
-        code = field_input(f.width, text, 0, form.beep, 1, 0, 0,
-                           f.picture ? kFieldPicture : kFieldText, f.picture);
+        code = field_input(f.width, text,
+                           {.beep = form.beep != 0,
+                            .kind = f.picture ? kFieldPicture : kFieldText,
+                            .picture = f.picture});
         if (form.after == After::CheckState) check_state();
         // A phone number without its first digit after the area code is stored as empty.
         if (form.after == After::Phone &&

@@ -120,13 +120,14 @@ int edit_zip_again(char* zip, bool was_canadian) {
     if (was_canadian) {
         put_cells(10, ' ', 1, 7);
         zip[3] = '\0';
-        return field_input(10, zip, 0, 1, 1, 0, key::kPassEnd, kFieldPicture, "99999-9999");
+        return field_input(
+            10, zip, {.extra_key = key::kPassEnd, .kind = kFieldPicture, .picture = "99999-9999"});
     }
     put_cells(10, ' ', 1, 0);
     put_cells(7, ' ', 1, 7);
     zip[5] = '\0';
     // In the Canadian form F5 has no ending code: it is refused with a beep.
-    return field_input(7, zip, 0, 1, 1, 1, 0, kFieldPicture, "XXX-XXX");
+    return field_input(7, zip, {.upper_case = true, .kind = kFieldPicture, .picture = "XXX-XXX"});
 }
 
 }  // namespace

@@ -36,9 +36,15 @@ MemoCommandsHeld::~MemoCommandsHeld() { field_commands() = saved_; }
 int memo_confirm(const char* question) {
     int row = 0, column = 0;
     get_cursor(row, column);
-    OpenWindow box(window_open(kConfirmRow, kBoxColumn, 1, kBoxColumns, kConfirmText,
-                               kConfirmBackground, kDoubleBorder, kConfirmBorder,
-                               kConfirmBackground, "", 0, 0, "", 0, 0));
+    OpenWindow box(window_open({.top = kConfirmRow,
+                                .left = kBoxColumn,
+                                .rows = 1,
+                                .columns = kBoxColumns,
+                                .text_foreground = kConfirmText,
+                                .text_background = kConfirmBackground,
+                                .border_style = kDoubleBorder,
+                                .border_foreground = kConfirmBorder,
+                                .border_background = kConfirmBackground}));
     int confirmed = 0;
     if (box) {
         const int at = centred_column(question);
@@ -68,9 +74,16 @@ void memo_notice(const char* message) {
     int row = 0, column = 0;
     get_cursor(row, column);
     cursor_off();
-    OpenWindow box(window_open(kNoticeRow, kBoxColumn, 1, kBoxColumns, kNoticeText,
-                               kNoticeBackground, kDoubleBorder, kNoticeBorder, kNoticeBackground,
-                               " PRESS A KEY ", kNoticeTitle, kNoticeBackground, "", 0, 0));
+    OpenWindow box(window_open({.top = kNoticeRow,
+                                .left = kBoxColumn,
+                                .rows = 1,
+                                .columns = kBoxColumns,
+                                .text_foreground = kNoticeText,
+                                .text_background = kNoticeBackground,
+                                .border_style = kDoubleBorder,
+                                .border_foreground = kNoticeBorder,
+                                .border_background = kNoticeBackground,
+                                .top_title = {" PRESS A KEY ", kNoticeTitle, kNoticeBackground}}));
     if (box) {
         window_goto(0, centred_column(message));
         window_puts(box.get(), message);

@@ -283,8 +283,8 @@ public:
 
 int edit_subject() {
     set_cursor(kSubjectRow, kSubjectColumn);
-    return field_input(kMemoSubjectLength, field_text(memo().buffer, kMemoSubject), 0, 1, 1, 0,
-                       key::kPassEnd, kFieldText, nullptr);
+    return field_input(kMemoSubjectLength, field_text(memo().buffer, kMemoSubject),
+                       {.extra_key = key::kPassEnd});
 }
 
 // Acts on the code that ended a line's input; false when the pass ends (the Subject, reached
@@ -339,8 +339,8 @@ int memo_edit_pass() {
             memo_show_line_number();
             set_cursor(m.row, kMemoTextLeft);
             m.on_line = 1;
-            const int code = field_input(kMemoLineLength, memo_line(m.buffer, m.line), 0, 1, 1, 0,
-                                         key::kPassEnd, kFieldText, nullptr);
+            const int code = field_input(kMemoLineLength, memo_line(m.buffer, m.line),
+                                         {.extra_key = key::kPassEnd});
             m.on_line = 0;
             if (code == key::kPassEnd || !act_on_line_code(code)) break;
         }

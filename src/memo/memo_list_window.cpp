@@ -138,8 +138,15 @@ int memo_list_window() {
     get_cursor(row, column);
     int key = key::kEscape;
     {
-        OpenWindow window(window_open(kTop, kLeft, n + 4, kColumns, kText, kBackground,
-                                      kDoubleBorder, kFrame, kBackground, "", 0, 0, "", 0, 0));
+        OpenWindow window(window_open({.top = kTop,
+                                       .left = kLeft,
+                                       .rows = n + 4,
+                                       .columns = kColumns,
+                                       .text_foreground = kText,
+                                       .text_background = kBackground,
+                                       .border_style = kDoubleBorder,
+                                       .border_foreground = kFrame,
+                                       .border_background = kBackground}));
         if (!window) return key::kEscape;
         cursor_off();
         put_inside(0, 0, kCaption, " Subject                       Date         Time");

@@ -312,9 +312,16 @@ void memo_show_count() {
 
 void memo_error_box(const char* message) {
     cursor_off();
-    OpenWindow box(window_open(kBoxRow, kBoxColumn, 1, kBoxColumns, kBoxText, kBoxBackground, 2,
-                               kBoxBorder, kBoxBackground, " ERROR ", kBoxTitle, kBoxBackground, "",
-                               0, 0));
+    OpenWindow box(window_open({.top = kBoxRow,
+                                .left = kBoxColumn,
+                                .rows = 1,
+                                .columns = kBoxColumns,
+                                .text_foreground = kBoxText,
+                                .text_background = kBoxBackground,
+                                .border_style = 2,
+                                .border_foreground = kBoxBorder,
+                                .border_background = kBoxBackground,
+                                .top_title = {" ERROR ", kBoxTitle, kBoxBackground}}));
     if (!box) {
         // No memory for the window either: the shell's error box has a way without the heap.
         error_box_text(message);

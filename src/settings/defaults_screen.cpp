@@ -86,8 +86,10 @@ void show_option(int row, int value) {
 int edit_field(const DefaultsField& f) {
     char* text = field_value(f);
     set_cursor(f.row, f.column);
-    const int key = field_input(f.width, text, 0, f.beep, 1, 0, 0,
-                                f.picture ? kFieldPicture : kFieldText, f.picture);
+    const int key = field_input(f.width, text,
+                                {.beep = f.beep != 0,
+                                 .kind = f.picture ? kFieldPicture : kFieldText,
+                                 .picture = f.picture});
     const size_t length = strnlen(text, static_cast<size_t>(f.width));
     std::memset(text + length, 0, static_cast<size_t>(f.slot.size) - length);
     return key;

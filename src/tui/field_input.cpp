@@ -341,19 +341,18 @@ void start_field(Field& f, int start_empty) {
 
 }  // namespace
 
-int field_input(int length, char* text, int start_empty, int beep, int end_when_full,
-                int upper_case, int extra_key, int kind, const char* picture) {
+int field_input(int length, char* text, const FieldOptions& options) {
     if (!text) return -1;
     Field f;
     f.length = length;
     f.text = text;
-    f.beep = beep;
-    f.end_when_full = end_when_full;
-    f.upper_case = upper_case;
-    f.extra_key = extra_key;
-    f.kind = kind;
-    f.picture = (kind == kFieldPicture || kind == kFieldNumber) ? picture : nullptr;
-    start_field(f, start_empty);
+    f.beep = options.beep;
+    f.end_when_full = options.end_when_full;
+    f.upper_case = options.upper_case;
+    f.extra_key = options.extra_key;
+    f.kind = options.kind;
+    f.picture = f.pictured() ? options.picture : nullptr;
+    start_field(f, options.start_empty);
 
     for (;;) {
         assert(f.holds());
@@ -444,8 +443,13 @@ int number_input(int length, int& value, int start_empty, int beep, int extra_ke
     picture[0] = 'X';
     std::memset(picture + 1, '9', static_cast<size_t>(length) - 1);
 
-    const int key = field_input(length, text, start_empty, beep, end_when_full, 0, extra_key,
-                                kFieldNumber, picture);
+    const int key = field_input(length, text,
+                                {.start_empty = start_empty != 0,
+                                 .beep = beep != 0,
+                                 .end_when_full = end_when_full != 0,
+                                 .extra_key = extra_key,
+                                 .kind = kFieldNumber,
+                                 .picture = picture});
     value = std::atoi(text);
     return key;
 }

@@ -75,25 +75,24 @@ void release(Window* window) {
 }
 
 // The title on a border row, centred, cut to the window's width so it never leaves the window.
-void draw_title(const Window* window, int row, const char* title, int foreground, int background) {
-    if (title == nullptr || title[0] == '\0') return;
+void draw_title(const Window* window, int row, const WindowTitle& title) {
+    if (title.text == nullptr || title.text[0] == '\0') return;
     char text[256];
     const size_t room = std::min<size_t>(window->outer_width, sizeof text - 1);
-    const size_t length = std::min(std::strlen(title), room);
-    std::memcpy(text, title, length);
+    const size_t length = std::min(std::strlen(title.text), room);
+    std::memcpy(text, title.text, length);
     text[length] = '\0';
     const int column = window->left + (window->outer_width - static_cast<int>(length)) / 2;
     set_cursor(row, column);
-    put_string(text, foreground, background);
+    put_string(text, title.foreground, title.background);
 }
 
 }  // namespace
 
-Window* window_open(int top, int left, int rows, int columns, int text_foreground,
-                    int text_background, int border_style, int border_foreground,
-                    int border_background, const char* top_title, int top_title_foreground,
-                    int top_title_background, const char* bottom_title, int bottom_title_foreground,
-                    int bottom_title_background) {
+Window* window_open(const WindowOptions& options) {
+    const int top = options.top, left = options.left;
+    const int rows = options.rows, columns = options.columns;
+    const int border_style = options.border_style;
     int cursor_row, cursor_column;
     remember_cursor(cursor_row, cursor_column);
 
@@ -119,8 +118,8 @@ Window* window_open(int top, int left, int rows, int columns, int text_foregroun
     window->outer_width = static_cast<int16_t>(outer_width);
     window->row_limit = static_cast<int16_t>(top + rows);
     window->column_limit = static_cast<int16_t>(left + columns);
-    window->text_foreground = static_cast<int16_t>(text_foreground);
-    window->text_background = static_cast<int16_t>(text_background);
+    window->text_foreground = static_cast<int16_t>(options.text_foreground);
+    window->text_background = static_cast<int16_t>(options.text_background);
     window->border_style = static_cast<int16_t>(border_style);
     window->saved_background = saved;
 
@@ -131,12 +130,12 @@ Window* window_open(int top, int left, int rows, int columns, int text_foregroun
 
     const int bottom = outer_bottom(window), right = outer_right(window);
     save_region(top, left, bottom, right, saved);
-    scroll_region(0, text_foreground, text_background, top, left, bottom, right, 0);
+    scroll_region(0, options.text_foreground, options.text_background, top, left, bottom, right, 0);
     if (extra > 0) {
-        draw_box(top, left, bottom, right, border_foreground, border_background,
+        draw_box(top, left, bottom, right, options.border_foreground, options.border_background,
                  border_style == 1 ? 0 : 1);
-        draw_title(window, top, top_title, top_title_foreground, top_title_background);
-        draw_title(window, bottom, bottom_title, bottom_title_foreground, bottom_title_background);
+        draw_title(window, top, options.top_title);
+        draw_title(window, bottom, options.bottom_title);
     }
     set_cursor(cursor_row, cursor_column);
     return window;

@@ -15,11 +15,27 @@ struct Window {
     Window* older = nullptr;
 };
 
-Window* window_open(int top, int left, int rows, int columns, int text_foreground,
-                    int text_background, int border_style, int border_foreground,
-                    int border_background, const char* top_title, int top_title_foreground,
-                    int top_title_background, const char* bottom_title, int bottom_title_foreground,
-                    int bottom_title_background);
+// A title on a border row, centred and cut to the window's width.
+struct WindowTitle {
+    const char* text = nullptr;  // null or empty: no title
+    int foreground = 0, background = 0;
+};
+
+// What window_open draws: the inside (rows x columns at top, left; the border, when there is
+// one, goes round it), its colours, the border and its titles.
+struct WindowOptions {
+    int top = 0, left = 0;
+    int rows = 0, columns = 0;
+    int text_foreground = 0, text_background = 0;
+    int border_style = 0;  // 0 none, 1 single, 2 double
+    int border_foreground = 0, border_background = 0;
+    WindowTitle top_title = {};
+    WindowTitle bottom_title = {};
+};
+
+// Saves what lies under the window, clears it and draws its border and titles; null when the
+// heap has no room or the size is negative.
+Window* window_open(const WindowOptions& options);
 int window_close(Window* window);
 int window_goto(int row, int column);
 int window_puts(Window* window, const char* text);

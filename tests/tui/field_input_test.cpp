@@ -618,8 +618,14 @@ TEST_F(FieldInputTest, Cases) {
 
         int result = 0;
         ASSERT_TRUE(run([&] {
-            result = field_input(c.length, buffer, c.start_empty, c.beep, c.end_when_full,
-                                 c.upper_case, c.extra_key, c.kind, c.picture);
+            result = field_input(c.length, buffer,
+                                 {.start_empty = c.start_empty != 0,
+                                  .beep = c.beep != 0,
+                                  .end_when_full = c.end_when_full != 0,
+                                  .upper_case = c.upper_case != 0,
+                                  .extra_key = c.extra_key,
+                                  .kind = c.kind,
+                                  .picture = c.picture});
         })) << "the script ran dry";
 
         EXPECT_EQ(result, c.result);
@@ -639,7 +645,14 @@ TEST_F(FieldInputTest, CellsShowTextAndLiteralsInTheFieldsColours) {
     paint_field(10);
     char zip[11] = "";
     press({'6', '6', '2', '1', '2', kBackspace, kEnter});
-    ASSERT_TRUE(run([&] { field_input(10, zip, 1, 1, 0, 0, 24, kFieldPicture, kZip); }));
+    ASSERT_TRUE(run([&] {
+        field_input(10, zip,
+                    {.start_empty = true,
+                     .end_when_full = false,
+                     .extra_key = 24,
+                     .kind = kFieldPicture,
+                     .picture = kZip});
+    }));
     // The dash stays shown after Backspace took it from the text.
     EXPECT_EQ(text_at(kRow, kColumn, 10), "6621 -    ");
     for (int i = 0; i < 10; ++i) EXPECT_EQ(attr_at(kRow, kColumn + i), 0x71) << i;
@@ -649,7 +662,13 @@ TEST_F(FieldInputTest, PositionsOfAPictureAreMaskedAsX) {
     paint_field(4);
     char text[5] = "";
     press({'s', 'e', 'c', kEnter});
-    ASSERT_TRUE(run([&] { field_input(4, text, 1, 1, 0, 0, 0, kFieldPicture, "PPPP"); }));
+    ASSERT_TRUE(run([&] {
+        field_input(4, text,
+                    {.start_empty = true,
+                     .end_when_full = false,
+                     .kind = kFieldPicture,
+                     .picture = "PPPP"});
+    }));
     EXPECT_STREQ(text, "sec");
     EXPECT_EQ(text_at(kRow, kColumn, 4), "XXX ");
 }
@@ -658,7 +677,7 @@ TEST_F(FieldInputTest, BackspaceInsideRedrawsTheClosedUpText) {
     paint_field(6);
     char text[7] = "abcdef";
     press({kRight, kRight, kBackspace, kEnter});
-    ASSERT_TRUE(run([&] { field_input(6, text, 0, 1, 0, 0, 0, kFieldText, nullptr); }));
+    ASSERT_TRUE(run([&] { field_input(6, text, {.end_when_full = false}); }));
     EXPECT_EQ(text_at(kRow, kColumn, 6), "acdef ");
 }
 
@@ -680,7 +699,8 @@ TEST_F(FieldInputTest, CommandsReplaceTheKeyTheEngineSees) {
     char text[11] = "";
     press({'a', kF1, 'b', kF7});
     int result = 0;
-    ASSERT_TRUE(run([&] { result = field_input(10, text, 1, 1, 0, 0, 0, 0, nullptr); }));
+    ASSERT_TRUE(run(
+        [&] { result = field_input(10, text, {.start_empty = true, .end_when_full = false}); }));
     EXPECT_EQ(result, kCtrlEnter);
     EXPECT_STREQ(text, "ab");
     EXPECT_EQ(g_calls, 2);
@@ -699,7 +719,7 @@ TEST_F(FieldInputTest, DeleteLineSignalRestartsAtTheNewText) {
     char text[11] = "abcdef";
     g_line = text;
     press({kEnd, 25, 'Q', kEnter});  // Ctrl+Y
-    ASSERT_TRUE(run([&] { field_input(10, text, 0, 1, 0, 0, 24, 0, nullptr); }));
+    ASSERT_TRUE(run([&] { field_input(10, text, {.end_when_full = false, .extra_key = 24}); }));
     EXPECT_STREQ(text, "Qyz");
     EXPECT_EQ(cursor_offset(), 1);
 }

@@ -251,7 +251,16 @@ TEST_F(MenuTest, HelpWindowOverTheMenuLeavesItAsItWas) {
             hook_log.screens.push_back(current_screen());
             return;
         }
-        Window* help = window_open(15, 0, 8, 78, 15, 1, 2, 15, 1, " HELP ", 15, 1, "", 0, 0);
+        Window* help = window_open({.top = 15,
+                                    .left = 0,
+                                    .rows = 8,
+                                    .columns = 78,
+                                    .text_foreground = 15,
+                                    .text_background = 1,
+                                    .border_style = 2,
+                                    .border_foreground = 15,
+                                    .border_background = 1,
+                                    .top_title = {" HELP ", 15, 1}});
         window_puts(help, "OVERVIEW");
         window_close(help);
     };

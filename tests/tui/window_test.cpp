@@ -16,7 +16,16 @@ class WindowTest : public ToolkitFixture {
 protected:
     Window* open_plain(int top, int left, int rows, int columns, int border = 1,
                        const char* title = "") {
-        return window_open(top, left, rows, columns, 15, 4, border, 14, 4, title, 15, 4, "", 0, 0);
+        return window_open({.top = top,
+                            .left = left,
+                            .rows = rows,
+                            .columns = columns,
+                            .text_foreground = 15,
+                            .text_background = 4,
+                            .border_style = border,
+                            .border_foreground = 14,
+                            .border_background = 4,
+                            .top_title = {title, 15, 4}});
     }
 };
 
@@ -93,7 +102,16 @@ TEST_F(WindowTest, ClosingTheFirstWindowUnderOthers) {
 
 TEST_F(WindowTest, ErrorBoxGeometry) {
     fill_pattern();
-    Window* w = window_open(10, 15, 1, 50, 15, 4, 1, 14, 4, " ERROR ", 15, 4, "", 0, 0);
+    Window* w = window_open({.top = 10,
+                             .left = 15,
+                             .rows = 1,
+                             .columns = 50,
+                             .text_foreground = 15,
+                             .text_background = 4,
+                             .border_style = 1,
+                             .border_foreground = 14,
+                             .border_background = 4,
+                             .top_title = {" ERROR ", 15, 4}});
     ASSERT_NE(w, nullptr);
     // Rows 10-12, columns 15-66; the interior is row 11, columns 16-65.
     EXPECT_EQ(char_at(10, 15), 0xDA);
@@ -128,7 +146,17 @@ TEST_F(WindowTest, ErrorBoxGeometry) {
 }
 
 TEST_F(WindowTest, TitlesAreCentredAndCut) {
-    Window* w = window_open(3, 10, 2, 8, 7, 0, 2, 7, 0, " A LONG TITLE ", 14, 1, "end", 15, 0);
+    Window* w = window_open({.top = 3,
+                             .left = 10,
+                             .rows = 2,
+                             .columns = 8,
+                             .text_foreground = 7,
+                             .text_background = 0,
+                             .border_style = 2,
+                             .border_foreground = 7,
+                             .border_background = 0,
+                             .top_title = {" A LONG TITLE ", 14, 1},
+                             .bottom_title = {"end", 15, 0}});
     ASSERT_NE(w, nullptr);
     // The top title is cut to the window's 10 columns; the bottom one centred: 10 + (10-3)/2.
     EXPECT_EQ(text_at(3, 10, 10), " A LONG TI");
@@ -231,7 +259,17 @@ TEST_F(WindowTest, OutOfMemoryWhenOpening) {
         EXPECT_EQ(blocks_leaked(), 0);
     }
     heap_fail_after(0);
-    EXPECT_EQ(window_open(0, 0, -1, 5, 7, 0, 0, 7, 0, "", 7, 0, "", 7, 0), nullptr);
+    EXPECT_EQ(window_open({.top = 0,
+                           .left = 0,
+                           .rows = -1,
+                           .columns = 5,
+                           .text_foreground = 7,
+                           .text_background = 0,
+                           .border_foreground = 7,
+                           .border_background = 0,
+                           .top_title = {"", 7, 0},
+                           .bottom_title = {"", 7, 0}}),
+              nullptr);
 }
 
 TEST_F(WindowTest, OutOfMemoryWhenClosingLeavesEverythingOpen) {
