@@ -6,6 +6,7 @@ list(APPEND SOURCES
   core/help_texts.cpp
   core/label_format.cpp
   core/list_call.cpp
+  core/list_handle.cpp
   core/mailing_list.cpp
   core/main_screen_frame.cpp
   core/messages.cpp

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "core/label_format.h"
+#include "core/list_call.h"
+#include "core/list_handle.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -44,44 +46,21 @@ bool key_matches(const uint8_t* record, int index, const char* value) {
                         static_cast<size_t>(kIndexes[index].length)) == 0;
 }
 
-// The loaded list, opened once more read-only for one job: its own position block and key
-// buffer. Closed when the job ends, however it ends.
+// The loaded list, opened once more read-only for one job on a handle of its own (closed when
+// the job ends, however it ends), and the record a job that starts after the current record
+// reads first.
 class JobReader {
 public:
-    explicit JobReader(int index) : index_(index) {
-        char name[kManagerNameSize];
-        list_manager_name(app().current_file_name, name);
-        std::memcpy(key_, name, sizeof name);
-        uint16_t length = kRecordLength;
-        open_status_ = record_call(kOpOpen, block_, nullptr, length, key_, -2);
-        std::memset(key_, 0, sizeof key_);
-    }
-    ~JobReader() {
-        if (open_status_ != kStatusOk) return;
-        uint16_t length = 0;
-        record_call(kOpClose, block_, nullptr, length, key_, 0);
-    }
-    JobReader(const JobReader&) = delete;
-    JobReader& operator=(const JobReader&) = delete;
+    explicit JobReader(int index) { list_.open(app().current_file_name, index); }
 
-    int open_status() const { return open_status_; }
+    int open_status() const { return list_.is_open() ? kStatusOk : list_.status(); }
 
-    // One read into `record`; a header record read is stepped over at once.
-    int read(int operation, uint8_t* record) {
-        if (has_pending_) {
-            has_pending_ = false;
-            std::memcpy(record, pending_, sizeof pending_);
-            return kStatusOk;
-        }
-        int status = call(operation, record);
-        if (status == kStatusOk && is_header_record(record)) status = call(kOpGetNext, record);
-        return status;
-    }
+    int first(uint8_t* record) { return take_pending(record) ? kStatusOk : list_.first(record); }
+    int next(uint8_t* record) { return take_pending(record) ? kStatusOk : list_.next(record); }
 
     int read_equal(const char* value, uint8_t* record) {
-        std::memset(key_, 0, sizeof key_);
-        std::memcpy(key_, value, strnlen(value, static_cast<size_t>(kIndexes[index_].length)));
-        return read(kOpGetEqual, record);
+        return list_.find_equal(
+            value, strnlen(value, static_cast<size_t>(kIndexes[list_.index()].length)), record);
     }
 
     // Puts the job's position on the record the list's position stands on, so that the next
@@ -89,32 +68,23 @@ public:
     // list's position is lost, or stands on a record the index does not hold), the job goes
     // on from the first record whose key comes after the working record's.
     void start_after_current() {
-        AppState& a = app();
         uint8_t record[kRecordLength] = {};
-        uint8_t key[sizeof key_] = {};
-        uint16_t length = kRecordLength;
-        int status = record_call(kOpGetPosition, a.list_position_block, record, length, key,
-                                 static_cast<int8_t>(index_));
-        if (status == kStatusOk) status = call(kOpGetDirect, record);
-        if (status == kStatusOk) return;
-        std::memset(key_, 0, sizeof key_);
-        std::memcpy(key_, index_key(a.working_record, index_),
-                    static_cast<size_t>(kIndexes[index_].length));
-        status = call(kOpGetGreater, pending_);
-        if (status == kStatusOk && is_header_record(pending_)) status = call(kOpGetNext, pending_);
-        has_pending_ = status == kStatusOk;
+        if (list_.go_to(remember_list_place(), record) == kStatusOk) return;
+        const int index = list_.index();
+        has_pending_ =
+            list_.find_after(index_key(app().working_record, index),
+                             static_cast<size_t>(kIndexes[index].length), pending_) == kStatusOk;
     }
 
 private:
-    int call(int operation, uint8_t* record) {
-        uint16_t length = kRecordLength;
-        return record_call(operation, block_, record, length, key_, static_cast<int8_t>(index_));
+    bool take_pending(uint8_t* record) {
+        if (!has_pending_) return false;
+        has_pending_ = false;
+        std::memcpy(record, pending_, sizeof pending_);
+        return true;
     }
 
-    int index_;
-    int open_status_ = kStatusNoOpen;
-    uint8_t block_[kPositionBlockSize] = {};
-    uint8_t key_[kLongestKey + 1] = {};
+    ListHandle list_;
     uint8_t pending_[kRecordLength] = {};
     bool has_pending_ = false;
 };
@@ -143,7 +113,7 @@ bool fill_row_slots(ListJob& job, bool all) {
     bool empty = false;
     for (int k = 1; k < across; ++k) {
         uint8_t* slot = job.row.slots[k];
-        job.last_status = job.reader.read(kOpGetNext, slot);
+        job.last_status = job.reader.next(slot);
         job.last_read = slot;
         empty =
             job.last_status != kStatusOk || (!all && !key_matches(slot, job.index, job.key_value));
@@ -239,7 +209,7 @@ int print_by_key(int index, const char* value) {
             read_failed(job.last_status);
             return 1;
         }
-        job.last_status = job.reader.read(kOpGetNext, first);
+        job.last_status = job.reader.next(first);
         job.last_read = first;
         if (job.last_status != kStatusOk || !last_read_matches(job)) continue;
         if (across > 1) fill_row_slots(job, false);
@@ -264,7 +234,7 @@ int print_all() {
         job.reader.start_after_current();
         job.last_status = kStatusOk;
     } else {
-        job.last_status = job.reader.read(kOpGetFirst, first);
+        job.last_status = job.reader.first(first);
         if (job.last_status != kStatusOk) {
             read_failed(job.last_status);
             return 0;
@@ -281,7 +251,7 @@ int print_all() {
             return 1;
         }
         if (print_label_row(job.format, job.row) == kPrintEnded) return 1;
-        job.last_status = job.reader.read(kOpGetNext, first);
+        job.last_status = job.reader.next(first);
         waiting = job.last_status == kStatusOk;
         if (waiting && across > 1) fill_row_slots(job, true);
     }

@@ -24,6 +24,7 @@
 #include "core/colours.h"
 #include "core/help_texts.h"
 #include "core/list_call.h"
+#include "core/list_handle.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
@@ -46,7 +47,6 @@ constexpr const char* kFilesItems[] = {"Load a File ", "Change Comments ", "Raw 
 constexpr const char* kListPattern = "*.PRX";
 constexpr int kArchiveAttribute = 0x20;
 constexpr int kSearchBufferSize = 46;  // the program's directory-search buffers
-constexpr int kOwnKeySize = 64;        // key buffers of calls that leave the browsing one alone
 constexpr int kOpenNormal = 1;         // open's key number: an ordinary (read and write) open
 constexpr int kCreateKeepExisting = -1;
 constexpr int kNameLength = 8;
@@ -114,47 +114,26 @@ void entry_name(const uint8_t* search_area, char out[13]) {
 }
 
 // Reads one list file into its entry: the comment of its header record and its contact count.
-// The file is opened on a position block of its own and closed again.
+// The file is opened on a handle of its own and closed again.
 void read_entry(FileEntry& entry, FailureReport& report) {
-    char manager_name[kManagerNameSize];
-    list_manager_name(entry.name, manager_name);
-    uint8_t block[kPositionBlockSize] = {};
-    uint8_t record[kRecordLength] = {};
-    uint8_t key[kOwnKeySize] = {};
-    uint16_t length = kRecordLength;
-    int status = record_call(kOpOpen, block, record, length, manager_name, kOpenNormal);
+    ListHandle list;
+    int status = list.open(entry.name, kIndexLastName, ListHandle::Access::kNormal);
     if (status != kStatusOk) {
         entry.status = status;
         report.show(status);
         return;
     }
-
-    length = kRecordLength;
-    status = record_call(kOpGetFirst, block, record, length, key, kIndexLastName);
-    const bool header = status == kStatusOk && is_header_record(record);
+    status = list.comment(entry.comment);
     if (status != kStatusOk) {
         report.show(status);
         // End of file: a file without any record, which has no comment and no contact.
         if (status != kStatusEndOfFile) entry.status = status;
     }
-    if (header) {
-        std::memcpy(entry.comment, record + kNotes.offset, kCommentLength);
-        entry.comment[kCommentLength] = '\0';
-    }
-
-    uint8_t spec[kFileSpecSize] = {};
-    length = kFileSpecSize;
-    status = record_call(kOpStat, block, spec, length, key, 0);
-    if (status == kStatusOk) {
-        const uint32_t total = file_spec_record_total(spec);
-        entry.count = header && total > 0 ? total - 1 : total;
-    } else {
+    status = list.count(entry.count);
+    if (status != kStatusOk) {
         report.show(status);
         if (entry.status == kStatusOk) entry.status = status;
     }
-
-    length = kRecordLength;
-    record_call(kOpClose, block, record, length, key, 0);
 }
 
 // Links a new entry in so that the list stays in ascending order of name, byte by byte; equal
@@ -272,24 +251,9 @@ void drop_to_raw_mode() {
 }
 
 int list_contact_count(uint32_t& contacts) {
-    AppState& a = app();
-    uint8_t spec[kFileSpecSize] = {};
-    uint8_t key[kOwnKeySize] = {};
-    uint16_t length = kFileSpecSize;
-    int status = record_call(kOpStat, a.list_position_block, spec, length, key, 0);
-    if (status != kStatusOk) return status;
-    const uint32_t total = file_spec_record_total(spec);
-    if (total == 0) {
-        contacts = 0;
-        return kStatusOk;
-    }
-    // The header record is the file's first record under the Last Name index.
-    uint8_t record[kRecordLength] = {};
-    length = kRecordLength;
-    status = record_call(kOpGetFirst, a.list_position_block, record, length, key, kIndexLastName);
-    if (status != kStatusOk) return status;
-    contacts = is_header_record(record) ? total - 1 : total;
-    return kStatusOk;
+    ListHandle list;
+    if (int status = list.open(app().current_file_name, kIndexLastName)) return status;
+    return list.count(contacts);
 }
 
 int recount_loaded_list() {

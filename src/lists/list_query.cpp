@@ -4,48 +4,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/list_handle.h"
 #include "platform/host/dos_names.h"
 #include "platform/host/little_endian.h"
 #include "platform/keyed/record_manager.h"
 
 namespace {
 
-constexpr int8_t kOpenReadOnly = -2;  // open's key number: gets only
-
 // The indexes a prefix is looked up in, in the order their matches are gathered.
 constexpr int kQueryIndexes[] = {kIndexLastName, kIndexCompany, kIndexKey};
 
-struct OpenList {
-    uint8_t block[kPositionBlockSize] = {};
-    bool open = false;
-    ~OpenList() {
-        if (!open) return;
-        uint16_t length = 0;
-        uint8_t key[kManagerNameSize] = {};
-        record_call(kOpClose, block, nullptr, length, key, 0);
-    }
-};
-
-int call(int op, OpenList& list, uint8_t* record, uint8_t* key, int index) {
-    uint16_t length = kRecordLength;
-    int status = record_call(op, list.block, record, length, key, static_cast<int8_t>(index));
-    // A keyed file of another record length is not a mailing list.
-    if (status == kStatusOk && length != kRecordLength) return kStatusNotKeyedFile;
-    if (status == kStatusDataBufferTooShort) return kStatusNotKeyedFile;
-    return status;
-}
-
 // Whether the open file is laid out as a mailing list: its record length and the position,
 // length and flags of its four indexes.
-int check_layout(OpenList& list) {
-    uint8_t area[kFileSpecSize] = {};
-    uint8_t key[kLongestKey + 1] = {};
-    uint16_t length = kFileSpecSize;
-    int status = record_call(kOpStat, list.block, area, length, key, 0);
-    if (status != kStatusOk) return status;
+int check_layout(ListHandle& list) {
+    uint8_t area[kFileSpecSize];
+    if (int status = list.stat(area)) return status;
     uint8_t expected[kFileSpecSize];
     build_file_spec(expected);
-    if (length < kFileSpecSize || le::read16(area) != le::read16(expected) ||
+    if (le::read16(area) != le::read16(expected) ||
         le::read16(area + 4) != le::read16(expected + 4))
         return kStatusNotKeyedFile;
     for (int k = 0; k < kIndexCount; ++k)
@@ -81,36 +57,28 @@ bool found_before(const uint8_t* record, int index, const std::string& prefix) {
 
 // Walks one index from the prefix on while its keys start with it, adding each contact the
 // walks before did not find.
-int walk_index(OpenList& list, int index, const std::string& prefix,
+int walk_index(ListHandle& list, int index, const std::string& prefix,
                std::vector<ContactRecord>& matches) {
     const size_t key_length = static_cast<size_t>(kIndexes[index].length);
     const size_t compared = std::min(prefix.size(), key_length);
-    uint8_t key[kLongestKey + 1] = {};
-    std::memcpy(key, prefix.data(), compared);
+    list.set_index(index);
     ContactRecord record{};
-    int status =
-        call(compared == 0 ? kOpGetFirst : kOpGetGreaterEqual, list, record.data(), key, index);
-    while (status == kStatusOk && std::memcmp(key, prefix.data(), compared) == 0) {
-        if (!is_header_record(record.data()) &&
-            field_starts_with(record.data(), field_of_index(index), prefix) &&
+    int status = compared == 0 ? list.first(record.data())
+                               : list.find_from(prefix.data(), compared, record.data());
+    while (status == kStatusOk &&
+           std::memcmp(index_key(record.data(), index), prefix.data(), compared) == 0) {
+        if (field_starts_with(record.data(), field_of_index(index), prefix) &&
             !found_before(record.data(), index, prefix))
             matches.push_back(record);
-        status = call(kOpGetNext, list, record.data(), key, index);
+        status = list.next(record.data());
     }
     return status == kStatusEndOfFile || status == kStatusOk ? kStatusOk : status;
 }
 
 // Opens the list read-only into `list` and checks its layout.
-int open_list(const std::string& name, OpenList& list) {
+int open_list(const std::string& name, ListHandle& list) {
     if (!list_name_valid(name)) return kStatusInvalidFileName;
-    char manager_name[kManagerNameSize];
-    list_manager_name(list_name_base(name).c_str(), manager_name);
-    ContactRecord record{};
-    uint16_t length = kRecordLength;
-    int status =
-        record_call(kOpOpen, list.block, record.data(), length, manager_name, kOpenReadOnly);
-    if (status != kStatusOk) return status;
-    list.open = true;
+    if (int status = list.open(list_name_base(name).c_str(), kIndexLastName)) return status;
     return check_layout(list);
 }
 
@@ -134,14 +102,14 @@ std::string list_name_base(const std::string& name) {
 }
 
 int list_check(const std::string& name) {
-    OpenList list;
+    ListHandle list;
     return open_list(name, list);
 }
 
 int list_query(const std::string& name, const std::string& prefix,
                std::vector<ContactRecord>& matches) {
     matches.clear();
-    OpenList list;
+    ListHandle list;
     if (int st = open_list(name, list)) return st;
 
     std::vector<ContactRecord> found;

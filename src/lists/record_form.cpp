@@ -212,7 +212,8 @@ int edit_field(int number) {
 }
 
 // RECORDS after a contact was stored: the list's own count, so contacts another run added or
-// removed meanwhile are counted too; counted on by one when the record manager cannot say.
+// removed meanwhile are counted too; counted on by one when the record manager cannot say. The
+// count reads the list on a handle of its own: the list's position stays on the contact stored.
 void count_after_insert() {
     const int status = recount_loaded_list();
     if (status == kStatusOk) return;

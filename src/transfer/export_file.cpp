@@ -7,8 +7,9 @@
 //     record-manager status but end of file. The lines go to a file beside the target, which
 //     takes the target's place only when every record went out and all of it is on the disk:
 //     after a failure the old file (or none) stays as it was, never a part export.
-//  2. The records are read through the working record: afterwards the current record is the
-//     last one read, and the list's position is on it under the active index.
+//  2. The records are read on a list handle of the export's own; when the export ends the list's
+//     position is put on the last record read, under the active index, and that record is the
+//     working record (the list's position moves there and nowhere else).
 //  3. The file's bytes are the records' code page 437 bytes, or their UTF-8 form when
 //     PENROSTER_CHARSET asks for UTF-8.
 #include "transfer/export_file.h"
@@ -21,6 +22,7 @@
 #include "core/help_texts.h"
 #include "core/label_format.h"
 #include "core/list_call.h"
+#include "core/list_handle.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
@@ -82,11 +84,11 @@ static_assert(kKeyPrompts[kIndexZipCode].width == kIndexes[kIndexZipCode].length
 
 int write_failure_status(int error) { return error == ENOSPC ? kStatusDiskFull : kStatusIoError; }
 
-// Writes the working record in the format; false (the failure noted) when the file refused it.
-bool put_record(ExportFile& file, int format, const SelectedFields& fields) {
+// Writes `record` in the format; false (the failure noted) when the file refused it.
+bool put_record(ExportFile& file, int format, const SelectedFields& fields, const uint8_t* record) {
     if (file.failure != 0) return false;
     file.line.clear();
-    write_export_record(file.line, format, app().working_record, fields);
+    write_export_record(file.line, format, record, fields);
     const std::string* bytes = &file.line;
     if (file.utf8) {
         file.encoded.clear();
@@ -145,24 +147,40 @@ void close_export_file(ExportFile& file) {
     if (file.failure != 0) error_box_file(file.failure, file.name.c_str());
 }
 
+// The export's reads are done: the last record read becomes the working record and the list's
+// position, under the active index. When the export read no record, `otherwise` is used.
+void end_on_last_read(ListHandle& list, const ListPlace& otherwise) {
+    const ListPlace place = list.place();
+    if (place.known || otherwise.known)
+        return_to_position(place.known ? place : otherwise, app().active_index);
+}
+
 // Every record the active index holds, from the first.
 void export_whole_list(ExportFile& file, int format) {
     AppState& a = app();
-    const SelectedFields fields = selected_fields(label_format());
-    int status = first_contact(a.active_index);
-    if (status == kStatusEndOfFile) {
-        error_box(kMessageNoData);
-        // The header record is the file's, never a contact on show.
-        if (is_header_record(a.working_record))
-            std::memset(a.working_record, 0, sizeof a.working_record);
+    ListHandle list;
+    int status = list.open(a.current_file_name, a.active_index);
+    if (status != kStatusOk) {
+        file.incomplete = true;
+        error_box(status);
         return;
     }
-    while (status == kStatusOk && put_record(file, format, fields))
-        status = next_contact(a.active_index);
+    const SelectedFields fields = selected_fields(label_format());
+    uint8_t record[kRecordLength] = {};
+    status = list.first(record);
+    if (status == kStatusEndOfFile) {
+        error_box(kMessageNoData);
+        // A list whose index holds only the header record: nothing to stand on.
+        end_on_last_read(list, ListPlace{});
+        return;
+    }
+    while (status == kStatusOk && put_record(file, format, fields, record))
+        status = list.next(record);
     if (status != kStatusOk && status != kStatusEndOfFile) {
         file.incomplete = true;
         error_box(status);
     }
+    end_on_last_read(list, ListPlace{});
 }
 
 bool key_equals(const uint8_t* record, int index, const uint8_t* value) {
@@ -182,16 +200,16 @@ void export_sdf_by_key(ExportFile& file, int index) {
     // The value as a key: its bytes, zero-filled to the key length.
     uint8_t value[kLongestKey] = {};
     std::memcpy(value, typed, strnlen(typed, static_cast<size_t>(prompt.width)));
-    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
-    std::memcpy(a.key_buffer, value, sizeof value);
 
     const SelectedFields none;
-    int status = list_call(kOpGetEqual, index);
-    if (status == kStatusOk && is_header_record(a.working_record)) status = next_contact(index);
-    if (status == kStatusOk && key_equals(a.working_record, index, value)) {
-        while (status == kStatusOk && key_equals(a.working_record, index, value) &&
-               put_record(file, kFormatSdf, none))
-            status = next_contact(index);
+    ListHandle list;
+    int status = list.open(a.current_file_name, index);
+    uint8_t record[kRecordLength] = {};
+    if (status == kStatusOk) status = list.find_equal(value, sizeof value, record);
+    if (status == kStatusOk && key_equals(record, index, value)) {
+        while (status == kStatusOk && key_equals(record, index, value) &&
+               put_record(file, kFormatSdf, none, record))
+            status = list.next(record);
         if (status != kStatusOk && status != kStatusEndOfFile) {
             file.incomplete = true;
             error_box(status);
@@ -200,8 +218,9 @@ void export_sdf_by_key(ExportFile& file, int index) {
         file.incomplete = true;
         error_box(status);
     }
-    // The last record read stays current, under the active index.
-    return_to_position(remember_list_place(), a.active_index);
+    // The last record read stays current, under the active index; with none read, the record
+    // the list's position stands on is read again.
+    end_on_last_read(list, remember_list_place());
 }
 
 void export_file(int format) {

@@ -38,6 +38,15 @@ uint32_t pc_ticks() {
     return machine::peek_dword(bda::kTicks);
 }
 
+// The list's position on the first contact under the index (get first, and get next over the
+// header record), read into the working record.
+int first_contact(int index) {
+    int status = list_call(kOpGetFirst, index);
+    if (status == kStatusOk && is_header_record(app().working_record))
+        status = list_call(kOpGetNext, index);
+    return status;
+}
+
 }  // namespace
 
 int ask_transfer_file_name(const char* label, int format, std::string& name) {
@@ -51,20 +60,6 @@ int ask_transfer_file_name(const char* label, int format, std::string& name) {
     }
     name = std::string(typed) + format_extension(format);
     return 1;
-}
-
-int first_contact(int index) {
-    int status = list_call(kOpGetFirst, index);
-    if (status == kStatusOk && is_header_record(app().working_record))
-        status = list_call(kOpGetNext, index);
-    return status;
-}
-
-int next_contact(int index) {
-    int status = list_call(kOpGetNext, index);
-    if (status == kStatusOk && is_header_record(app().working_record))
-        status = list_call(kOpGetNext, index);
-    return status;
 }
 
 int return_to_position(const ListPlace& place, int index) {

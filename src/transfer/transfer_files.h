@@ -13,10 +13,6 @@
 // message ("INVALID FILE NAME") has been shown.
 int ask_transfer_file_name(const char* label, int format, std::string& name);
 
-// Get first / get next under the index, stepping over the header record.
-int first_contact(int index);
-int next_contact(int index);
-
 // The way back to a place remember_list_place (core/list_call.h) kept. Makes the record at `place` the list's position under `index`, read into the working record
 // (and its key into key_buffer); when it cannot be reached under `index` (not in that index,
 // gone), the first contact of the index. The status of the last call.

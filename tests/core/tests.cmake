@@ -4,4 +4,5 @@ list(APPEND TESTS_core
   core/messages_test.cpp
   core/help_test.cpp
   core/printer_ready_test.cpp
+  core/list_handle_test.cpp
 )

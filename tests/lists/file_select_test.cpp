@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "lists/browse.h"
@@ -453,6 +454,39 @@ TEST_F(FileSelect, LoadAFileSwitchesLists) {
     EXPECT_STREQ(app().current_file_name, "BETA");
     EXPECT_EQ(app().record_count, 2);
     EXPECT_EQ(field_string(app().working_record, kLast), "Young");
+}
+
+}  // namespace
+
+namespace {
+
+// The count after an insert reads the list on a handle of its own: the list's position stays on
+// the contact just stored (the next step goes on from it), the working record and the key
+// buffer as they were, and another run's contacts are counted too.
+TEST_F(FileSelect, TheCountAfterAnInsertLeavesTheListsPosition) {
+    ASSERT_NO_FATAL_FAILURE(make_list("CLIENTS", "", {{"Adams"}, {"Moss"}, {"Young"}}));
+    ASSERT_NO_FATAL_FAILURE(load_list("CLIENTS", 3));
+    AppState& a = app();
+    std::memset(a.working_record, 0, kRecordLength);
+    field_set(a.working_record, kLast, "Baker");
+    ASSERT_EQ(list_call(kOpInsert, kIndexLastName), kStatusOk);
+    const ListPlace stored = remember_list_place();
+    ASSERT_TRUE(stored.known);
+    ASSERT_NO_FATAL_FAILURE(add_contacts("CLIENTS", {{"Zeller"}}));
+    keyed::keyed_store_idle();
+    uint8_t record[kRecordLength], key[sizeof a.key_buffer];
+    std::memcpy(record, a.working_record, kRecordLength);
+    std::memcpy(key, a.key_buffer, sizeof key);
+
+    ASSERT_EQ(recount_loaded_list(), kStatusOk);
+    EXPECT_EQ(a.record_count, 5);
+    EXPECT_EQ(std::memcmp(record, a.working_record, kRecordLength), 0);
+    EXPECT_EQ(std::memcmp(key, a.key_buffer, sizeof key), 0);
+    const ListPlace after = remember_list_place();
+    ASSERT_TRUE(after.known);
+    EXPECT_EQ(after.position, stored.position);
+    ASSERT_EQ(list_call(kOpGetNext, kIndexLastName), kStatusOk);
+    EXPECT_EQ(field_string(a.working_record, kLast), "Moss");
 }
 
 }  // namespace
