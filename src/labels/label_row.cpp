@@ -19,8 +19,10 @@ int width_index(const LabelFormat& format) {
     return format.width_code > 4 ? 4 : format.width_code;
 }
 
+// Label text (contact fields, the ad line) with its control bytes as blanks.
 void send_bytes(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) printer_char(kPort, static_cast<unsigned char>(text[i]));
+    for (const char c : printer_text(text, length))
+        printer_char(kPort, static_cast<unsigned char>(c));
 }
 
 void send_blanks(int count) {

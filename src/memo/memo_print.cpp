@@ -19,10 +19,11 @@ namespace {
 
 constexpr int kFormFeed = 12;
 
-// A field of a record that may come from a file, never read past its slot.
+// A field of a record that may come from a file, never read past its slot, its control bytes
+// as blanks.
 std::string slot(const uint8_t* record, FieldSlot field) {
     const char* text = field_text(record, field);
-    return std::string(text, strnlen(text, static_cast<size_t>(field.size - 1)));
+    return printer_text(text, strnlen(text, static_cast<size_t>(field.size - 1)));
 }
 
 bool epson() { return printer_options().epson == 1; }
@@ -86,7 +87,7 @@ void memo_print() {
     for (int line = 0; line < kMemoLineCount; ++line) {
         if (!printer_ready()) return;
         const char* text = memo_line(m.buffer, line);
-        printer_printf(" %.*s\n", static_cast<int>(strnlen(text, kMemoLineLength)), text);
+        printer_printf(" %s\n", printer_text(text, strnlen(text, kMemoLineLength)).c_str());
     }
 
     if (!printer_ready()) return;

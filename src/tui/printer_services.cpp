@@ -76,3 +76,12 @@ void double_strike_off() {
     printer_char(kPort, 0x1B);
     printer_char(kPort, 'H');
 }
+
+std::string printer_text(const char* text, size_t length) {
+    std::string out(text, length);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+    return out;
+}

@@ -1,5 +1,7 @@
 // Printer services through the BIOS printer service (INT 17h).
 #pragma once
+#include <cstddef>
+#include <string>
 
 constexpr int kPrinterNotReady = 0x29;  // time-out, I/O error, out of paper
 
@@ -16,3 +18,9 @@ void printer_backspace();
 void printer_tab();
 void double_strike_on();
 void double_strike_off();
+
+// Text of a contact or a memo as the printer gets it: every control byte (00h-1Fh, 7Fh) a
+// blank, so text from an imported file or another program never becomes a printer command (a
+// job-control sequence, a reset, a page eject). The program's own line ends, form feeds and
+// printer codes go by the services above, unchanged.
+std::string printer_text(const char* text, size_t length);

@@ -308,6 +308,54 @@ TEST_F(PrinterOff, TheNoticeAndTheQuestionStandWhileTheJobWaits) {
     EXPECT_EQ(text_at(22, 10, 34), kRetryQuestion);
 }
 
+// The control bytes of printed text, each named: only the program's own CR and LF may be there.
+std::string control_bytes(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 || b == 0x7F) && c != '\r' && c != '\n') out += std::to_string(b) + " ";
+    }
+    return out;
+}
+
+// A contact whose fields hold every control byte (01h-1Fh, 7Fh) and a printer job-control
+// sequence, as an imported file may give them: on labels and on rotary cards each is a blank,
+// so no text becomes a printer command.
+TEST_F(Printing, ControlBytesInAContactPrintAsBlanks) {
+    std::string all;
+    for (int c = 1; c < 0x20; ++c) all += static_cast<char>(c);
+    all += '\x7F';
+    const std::string company = all.substr(0, 30), address = all.substr(30) + "x";
+    const Fields f = {"Lee\a",
+                      "Al\b",
+                      company.c_str(),
+                      address.c_str(),
+                      "\x1B%-12345X@PJL",
+                      "Town\f",
+                      "KS",
+                      "66212",
+                      "(913) 555-1234",
+                      "1\r",
+                      "",
+                      "\x1B"
+                      "E reset",
+                      "K1"};
+    make_list_of("CLIENTS", "Hostile", {make_record(f)});
+    load_list("CLIENTS", 1);
+    for (const int lines : {5, kRotaryCard}) {
+        SCOPED_TRACE(lines);
+        std::remove(path_of("LPT1.PRN").c_str());
+        across(1, 4, lines);
+        for (int& flag : label_format().field_flags) flag = 1;
+        host.type("en");
+        ASSERT_TRUE(run([] { print_menu(); }));
+        const std::string bytes = printed();
+        EXPECT_EQ(control_bytes(bytes), "") << shown(bytes);
+        EXPECT_NE(bytes.find(std::string(30, ' ')), std::string::npos) << shown(bytes);
+        EXPECT_NE(bytes.find(" %-12345X@PJL"), std::string::npos) << shown(bytes);
+    }
+}
+
 TEST_F(Printing, AFileAndAPrintCommandGetTheSameBytes) {
     load_seven();
     across(3, 0, 5);

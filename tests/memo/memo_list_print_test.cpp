@@ -275,6 +275,45 @@ TEST_F(MemoPrint, GoldenBytes) {
     }
 }
 
+// Memo text and the names in its head holding control bytes (a memo file another program
+// wrote, a contact from an imported file) print each as a blank; the program's own line ends,
+// double strike and form feed stay.
+TEST_F(MemoPrint, ControlBytesInTheTextPrintAsBlanks) {
+    printer_options().epson = 1;
+    printer_options().memo_heading = 2;
+    field_set(default_record(), kFirst,
+              "P\x1B"
+              "E");
+    field_set(app().working_record, kLast,
+              "Ad\x0C"
+              "ams");
+    MemoState& m = memo_state();
+    field_set(m.buffer, kMemoSubject, "Bell\a\x7F");
+    std::snprintf(memo_line(m.buffer, 1), kMemoLineSize, "%s",
+                  "\x1B%-12345X@PJL\r\nreset\x1B"
+                  "E");
+    std::remove(path_of("LPT1.PRN").c_str());
+    machine::printer_configure("");
+    ASSERT_TRUE(run([] { memo_print(); }));
+    machine::printer_shutdown();
+    std::string bytes = printed();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\f');
+    bytes.pop_back();
+    // Only the heading labels' own ESC G and ESC H, and CR LF line ends.
+    for (const char* own : {"\x1BG", "\x1BH"})
+        for (size_t p = bytes.find(own); p != std::string::npos; p = bytes.find(own))
+            bytes.erase(p, 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        EXPECT_FALSE((b < 0x20 || b == 0x7F) && c != '\r' && c != '\n') << int{b};
+    }
+    EXPECT_NE(bytes.find(" %-12345X@PJL  reset E\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find(" Bell  "), std::string::npos);
+    EXPECT_NE(bytes.find("P E"), std::string::npos);
+    EXPECT_NE(bytes.find("Ad ams"), std::string::npos);
+}
+
 TEST_F(MemoPrint, PhoneLineWithoutAnExtensionThatIsNotANumber) {
     printer_options().epson = 2;
     for (const char* ext : {"", "x12"}) {
