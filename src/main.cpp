@@ -13,6 +13,7 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/program_home.h"
+#include "platform/host/utf8.h"
 #include "platform/keyed/pg_store.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
@@ -76,8 +77,9 @@ int output_status() {
 }
 
 int usage_error(const CommandLine& line) {
-    std::fprintf(stderr, "penroster: %s\n", line.error.c_str());
-    if (!line.error_detail.empty()) std::fprintf(stderr, "%s\n", line.error_detail.c_str());
+    std::fprintf(stderr, "penroster: %s\n", machine::terminal_safe(line.error).c_str());
+    if (!line.error_detail.empty())
+        std::fprintf(stderr, "%s\n", machine::terminal_safe(line.error_detail).c_str());
     std::fprintf(stderr, "%s\nTry 'penroster --help' for more information.\n", kUsageLine);
     return kExitUsage;
 }
@@ -107,7 +109,7 @@ bool choose_store() {
     std::string problem;
     if (!keyed::pg_store_probe(problem)) {
         std::fprintf(stderr, "penroster: the list server of PENROSTER_STORE refused: %s\n",
-                     problem.c_str());
+                     machine::terminal_safe(problem).c_str());
         return false;
     }
     record_manager_set_store(keyed::make_pg_store);
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
     std::string error;
     const std::string home = machine::program_home(argv[0], error);
     if (home.empty()) {
-        std::fprintf(stderr, "penroster: %s\n", error.c_str());
+        std::fprintf(stderr, "penroster: %s\n", machine::terminal_safe(error).c_str());
         return kExitConfig;
     }
     dos::set_home(home);
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
     machine::TerminalHost terminal;
     const machine::TerminalStart started = terminal.start();
     if (!started.ok) {
-        std::fprintf(stderr, "penroster: %s\n", started.message.c_str());
+        std::fprintf(stderr, "penroster: %s\n", machine::terminal_safe(started.message).c_str());
         return started.exit_status ? started.exit_status : kExitConfig;
     }
     terminal.reset_machine();

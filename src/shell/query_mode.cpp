@@ -127,8 +127,9 @@ int run_query(const CommandLine& line, const std::string& home_error, std::FILE*
         return kExitUsage;
     }
     if (!home_error.empty()) {
-        std::fprintf(err, "penroster: %s: no such list (%s)\n",
-                     list_name_base(line.list_name).c_str(), home_error.c_str());
+        const std::string message =
+            list_name_base(line.list_name) + ": no such list (" + home_error + ")";
+        std::fprintf(err, "penroster: %s\n", machine::terminal_safe(message).c_str());
         return kQueryNoList;
     }
     std::vector<ContactRecord> matches;
@@ -141,7 +142,8 @@ int run_query(const CommandLine& line, const std::string& home_error, std::FILE*
                      : list_check(line.list_name);
     }
     if (status != kStatusOk) {
-        std::fprintf(err, "penroster: %s\n", unreadable_line(line.list_name, status).c_str());
+        std::fprintf(err, "penroster: %s\n",
+                     machine::terminal_safe(unreadable_line(line.list_name, status)).c_str());
         return kQueryNoList;
     }
     if (line.format == QueryFormat::kAddress) load_label_format();

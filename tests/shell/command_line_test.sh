@@ -92,4 +92,30 @@ status=$?
 [ "$status" -eq 78 ] || fail "PENROSTER_SYNC=sometimes exited $status, not 78"
 grep -q "PENROSTER_SYNC is neither 'full' nor 'normal'" "$work/err" ||
   fail "PENROSTER_SYNC=sometimes: no message ($(cat "$work/err"))"
+# Control bytes from the command line and from PENROSTER_HOME reach standard error escaped, as
+# \xHH: a message never sends the terminal a command (here a window title and a bell).
+esc=$'\e]0;owned\a'
+while IFS='|' read -r what expected; do
+  case "$what" in
+    option) run "--x${esc}" ;;
+    operand) run --query Sm "L${esc}" ;;
+    format) run --query Sm "--format=a${esc}" CLIENTS ;;
+  esac
+  grep -q $'[\x01-\x1f\x7f]' "$work/err" && fail "$what: a raw control byte on standard error: $err"
+  grep -qF -- "$expected" "$work/err" || fail "$what: not escaped: $err"
+done <<'CASES'
+option|--x\x1B]0;owned\x07'
+operand|L\x1B]0;owned\x07
+format|a\x1B]0;owned\x07
+CASES
+mkdir "$work/home${esc}"
+env -u TERM PENROSTER_HOME="$work/home${esc}" setsid "$binary" --query Sm CLIENTS \
+  </dev/null >"$work/out" 2>"$work/err"
+grep -q $'[\x01-\x1f\x7f]' "$work/err" && fail "PENROSTER_HOME: a raw control byte: $(cat "$work/err")"
+grep -qF 'home\x1B]0;owned\x07' "$work/err" || fail "PENROSTER_HOME: not escaped: $(cat "$work/err")"
+touch "$work/file${esc}"  # a home under a plain file cannot be made
+PENROSTER_HOME="$work/file${esc}/x" env -u TERM setsid "$binary" </dev/null >"$work/out" \
+  2>"$work/err"
+grep -q $'[\x01-\x1f\x7f]' "$work/err" && fail "PENROSTER_HOME at start: a raw control byte: $(cat "$work/err")"
+grep -qF 'file\x1B]0;owned\x07' "$work/err" || fail "PENROSTER_HOME at start: not escaped: $(cat "$work/err")"
 echo "PASS"

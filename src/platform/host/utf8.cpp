@@ -85,4 +85,33 @@ TextConversion cp437_text_from_utf8(const std::string& text, std::string& out) {
     return TextConversion::Converted;
 }
 
+std::string terminal_safe(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](uint8_t byte) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    };
+    const auto* b = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const size_t length = utf8_length(b[i]);
+        char32_t c = 0;
+        bool incomplete = false;
+        if (length == 0 || !utf8_decode(b + i, n - i, length, c, incomplete)) {
+            escape(b[i++]);
+            continue;
+        }
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        for (size_t k = 0; k < length; ++k) {
+            if (control) escape(b[i + k]);
+            else out += static_cast<char>(b[i + k]);
+        }
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace machine

@@ -29,4 +29,10 @@ enum class TextConversion {
 };
 TextConversion cp437_text_from_utf8(const std::string& text, std::string& out);
 
+// A message for a terminal (standard error) holding text from outside (a command-line argument,
+// an environment variable): every control character, C0 (00h-1Fh), DEL and C1 (U+0080-U+009F),
+// and every byte that is not part of valid UTF-8, as \xHH, so the text can never move the
+// cursor, retitle the window or send the terminal any other command.
+std::string terminal_safe(const std::string& text);
+
 }  // namespace machine

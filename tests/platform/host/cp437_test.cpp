@@ -1,9 +1,12 @@
-// Code page 437 glyphs and the reverse map for typed characters.
+// Code page 437 glyphs and the reverse map for typed characters; messages made safe for a terminal.
 #include "platform/host/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+
+#include "platform/host/utf8.h"
 
 namespace machine {
 namespace {
@@ -55,3 +58,24 @@ TEST(Cp437, TypedCharactersFindTheirCode) {
 
 }  // namespace
 }  // namespace machine
+
+// A message for standard error: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// become \xHH; letters beyond ASCII stay.
+TEST(TerminalSafe, ControlCharactersAndBrokenBytesAreEscaped) {
+    const struct {
+        std::string text, safe;
+    } cases[] = {
+        {"plain", "plain"},
+        {"M\xC3\xBCller \xE2\x82\xAC", "M\xC3\xBCller \xE2\x82\xAC"},
+        {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
+        {"a\nb\r\x7F", "a\\x0Ab\\x0D\\x7F"},
+        {"\xC2\x9B"
+         "2J",
+         "\\xC2\\x9B2J"},  // C1 CSI as a character
+        {"\x9B"
+         "2J\xFF",
+         "\\x9B2J\\xFF"},            // as a lone byte, and a byte UTF-8 never has
+        {"\xE2\x82", "\\xE2\\x82"},  // a character cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(machine::terminal_safe(c.text), c.safe) << c.text;
+}
