@@ -10,8 +10,8 @@
 //  2. The records are read on a list handle of the export's own; when the export ends the list's
 //     position is put on the last record read, under the active index, and that record is the
 //     working record (the list's position moves there and nowhere else).
-//  3. The file's bytes are the records' code page 437 bytes, or their UTF-8 form when
-//     PENROSTER_CHARSET asks for UTF-8.
+//  3. The file's bytes are the records' code page 437 bytes, or their UTF-8 or Windows-1252
+//     form when PENROSTER_CHARSET asks for one.
 #include "transfer/export_file.h"
 
 #include <cerrno>
@@ -31,9 +31,9 @@
 #include "platform/host/text_charset.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/machine/dos_stdio.h"
+#include "transfer/code_pages.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_formats.h"
-#include "transfer/utf8_text.h"
 #include "tui/dos_services.h"
 #include "tui/screen.h"
 
@@ -50,13 +50,13 @@ struct ExportFile {
         if (stream) std::fclose(stream);
     }
     FILE* stream = nullptr;
-    bool utf8 = false;
+    TextCharset charset = TextCharset::kCp437;
     std::string name;  // the DOS name of the target
     int failure = 0;   // the status of the first failed write or close; 0 while all went well
     bool incomplete = false;  // a record-manager status ended the export before its end
     long written = 0;
     std::string line;     // the record being written, code page 437
-    std::string encoded;  // its UTF-8 form
+    std::string encoded;  // its form in the file's code page
     ProgressTicks progress;
 };
 
@@ -90,9 +90,9 @@ bool put_record(ExportFile& file, int format, const SelectedFields& fields, cons
     file.line.clear();
     write_export_record(file.line, format, record, fields);
     const std::string* bytes = &file.line;
-    if (file.utf8) {
+    if (file.charset != TextCharset::kCp437) {
         file.encoded.clear();
-        cp437_to_utf8(file.line, file.encoded);
+        cp437_to_text(file.charset, file.line, file.encoded);
         bytes = &file.encoded;
     }
     errno = 0;
@@ -127,7 +127,8 @@ bool open_export_file(int format, ExportFile& file) {
         return false;
     }
     std::setvbuf(file.stream, nullptr, _IOFBF, kStreamBuffer);
-    file.utf8 = machine::text_files_utf8();
+    file.charset = machine::text_files_charset();
+    if (file.charset == TextCharset::kAuto) file.charset = TextCharset::kCp437;
     return true;
 }
 

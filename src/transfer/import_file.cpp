@@ -24,18 +24,18 @@
 
 #include "core/help_texts.h"
 #include "core/label_format.h"
-#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
+#include "platform/host/text_charset.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/machine/dos_stdio.h"
-#include "transfer/import_lines.h"
+#include "transfer/contact_reader.h"
+#include "transfer/contact_values.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_formats.h"
-#include "transfer/utf8_text.h"
 #include "tui/dos_services.h"
 #include "tui/keys.h"
 
@@ -46,8 +46,6 @@ constexpr int kMessageCannotOpenImport = 54;
 // 1,000 does (the four indexes' pages are written once a commit), and a failed commit still
 // loses only a known, bounded number of lines.
 constexpr long kLinesPerTransaction = 10000;
-constexpr char kEndOfData = 0x1A;  // DOS end of text
-constexpr size_t kImportReadSize = 1 << 16;
 
 constexpr const char* kImportItems[kImportFormatCount] = {"SDF ", "MailMerge ", "Delimited "};
 
@@ -62,47 +60,10 @@ struct ReadStream {
     FILE* stream;
 };
 
-// The character set of an import file, found by reading all of it once: UTF-8 when it starts
-// with a byte-order mark (UTF-8, or UTF-16, which the line reader gives as UTF-8), or when it is
-// valid UTF-8 and not plain ASCII.
-struct FileCharset {
-    bool readable = false;
-    bool utf8 = false;
-    bool byte_order_mark = false;
-};
-
-FileCharset file_charset(const std::string& name) {
-    FileCharset found;
-    const ReadStream file(dos::dos_fopen(name.c_str(), "rb"));
-    FILE* stream = file.stream;
-    if (!stream) return found;
-    Utf8Check check;
-    char chunk[1 << 16];
-    bool first = true;
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        std::string_view bytes(chunk, got);
-        if (first) {
-            const ByteOrderMark mark = byte_order_mark(bytes);
-            found.byte_order_mark = mark != ByteOrderMark::None;
-            // The line reader gives UTF-16 text as UTF-8.
-            if (mark == ByteOrderMark::Utf16Le || mark == ByteOrderMark::Utf16Be) break;
-        }
-        first = false;
-        const size_t end = bytes.find(kEndOfData);
-        check.feed(bytes.substr(0, end));
-        if (end != std::string_view::npos || !check.valid()) break;
-    }
-    found.readable = !std::ferror(stream);
-    found.utf8 = found.byte_order_mark || (check.valid() && check.non_ascii());
-    return found;
-}
-
 // One import under way: the transaction of the lines not yet committed, the counts.
 struct ImportRun {
     bool in_transaction = false;
-    long pending = 0;      // records inserted since the last commit
-    long unconverted = 0;  // characters that became "?"
+    long pending = 0;  // records inserted since the last commit
 };
 
 int list_transaction(int operation) {
@@ -171,7 +132,7 @@ bool insert_record(ImportRun& run, uint8_t* record) {
     const int status = record_call(kOpInsert, a.list_position_block, record, length, key,
                                    static_cast<int8_t>(a.active_index));
     a.last_status = status;
-    if (status != kStatusOk) return list_error_box(status) != key::kEscape;
+    if (status != kStatusOk) return error_box(status) != key::kEscape;
     ++a.record_count;
     ++run.pending;
     if (run.in_transaction && run.pending >= kLinesPerTransaction) {
@@ -181,33 +142,56 @@ bool insert_record(ImportRun& run, uint8_t* record) {
     return true;
 }
 
-void import_lines(ImportReader& reader, int format, bool utf8, ImportRun& run) {
-    std::string line, converted;
-    bool too_long = false;
-    long line_number = 0;
+// True when the import ran to the end of the file; false when it ended at the user's Escape or
+// at a failure.
+bool import_contacts(ContactReader& reader, ImportRun& run) {
     uint8_t record[kRecordLength];
     ProgressTicks progress;
     int got = 0;
-    while ((got = reader.next_line(line, too_long)) == 1) {
-        ++line_number;
-        std::string_view text = line;
-        if (too_long) {
-            if (refuse_line(line_number, "is over a megabyte")) return;
+    while ((got = reader.next(record)) != 0) {
+        if (got < 0) {
+            error_box(kStatusIoError);
+            return false;
+        }
+        if (got == 2) {
+            if (refuse_line(reader.line(), reader.why())) return false;
             continue;
         }
-        if (utf8) {
-            converted.clear();
-            run.unconverted += static_cast<long>(utf8_to_cp437(text, converted));
-            text = converted;
-        }
-        if (read_import_line(text, record, format) != 0) {
-            if (refuse_line(line_number, "is not text")) return;
-            continue;
-        }
-        if (!insert_record(run, record)) return;
+        const bool go_on = insert_record(run, record);
+        if (app().last_status != kStatusOk) ++reader.counts().refused;
+        if (!go_on) return false;
         if (progress.due()) show_record_count();
     }
-    if (got < 0) error_box(kStatusIoError);
+    return true;
+}
+
+// What the import did beside the count, each in a box of its own: the values cut, the
+// characters without a PC form, and, after an import that ran to its end, the lines refused
+// (one the user ended with Escape has just shown its last one).
+void show_import_counts(const ImportCounts& counts, bool to_the_end) {
+    char text[51];
+    if (counts.cut > 0) {
+        // The box holds 50 characters: the words take two boxes.
+        if (std::snprintf(text, sizeof text, "%ld values were longer than their field",
+                          counts.cut) < 0)
+            text[0] = '\0';
+        error_box_text(text);
+        if (std::snprintf(text, sizeof text, "and were cut (first at line %ld, %s)",
+                          counts.first_cut_line, field_caption(counts.first_cut_field)) < 0)
+            text[0] = '\0';
+        error_box_text(text);
+    }
+    if (counts.unconverted > 0) {
+        if (std::snprintf(text, sizeof text, "%ld characters had no PC form: shown as ?",
+                          counts.unconverted) < 0)
+            text[0] = '\0';
+        error_box_text(text);
+    }
+    if (to_the_end && counts.refused > 0) {
+        if (std::snprintf(text, sizeof text, "%ld lines were refused", counts.refused) < 0)
+            text[0] = '\0';
+        error_box_text(text);
+    }
 }
 
 }  // namespace
@@ -218,9 +202,14 @@ void import_file(int format) {
     if (a.raw_mode == 1) return;
     std::string name;
     if (ask_transfer_file_name("Import File Name (no extension) : ", format, name) != 1) return;
-    const FileCharset charset = file_exists(name.c_str()) ? file_charset(name) : FileCharset{};
-    const ReadStream file(charset.readable ? dos::dos_fopen(name.c_str(), "rb") : nullptr);
-    if (!file.stream) {
+    const ReadStream file(file_exists(name.c_str()) ? dos::dos_fopen(name.c_str(), "rb") : nullptr);
+    bool readable = file.stream != nullptr;
+    ReaderSettings settings;
+    settings.format = format;
+    settings.fields = selected_fields(label_format());
+    if (readable)
+        settings.charset = file_charset(file.stream, machine::text_files_charset(), readable);
+    if (!readable) {
         error_box(kMessageCannotOpenImport);
         return;
     }
@@ -230,23 +219,15 @@ void import_file(int format) {
     record_bulk_load(a.list_position_block, true, lines_expected(file.stream));
     ImportRun run;
     begin_batch(run);
-    {
-        ImportReader reader(file.stream, kImportReadSize, format != kFormatSdf);
-        import_lines(reader, format, charset.utf8, run);
-    }
+    ContactReader reader(file.stream, settings);
+    const bool to_the_end = import_contacts(reader, run);
     commit_batch(run);
     // The records are stored; a list whose indexes could not be built now is still whole,
     // and the next open builds them.
     if (const int status = record_bulk_load(a.list_position_block, false)) error_box(status);
     show_record_count();
     return_to_position(place, a.active_index);
-    if (run.unconverted > 0) {
-        char text[51];
-        if (std::snprintf(text, sizeof text, "%ld characters had no PC form: shown as ?",
-                          run.unconverted) < 0)
-            text[0] = '\0';
-        error_box_text(text);
-    }
+    show_import_counts(reader.counts(), to_the_end);
     redraw_main_screen();
 }
 

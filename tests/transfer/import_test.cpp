@@ -76,7 +76,8 @@ struct FileCase {
     const char* what;
     int format;  // key in the IMPORT menu
     std::string bytes;
-    Texts expected;  // sorted
+    Texts expected;            // sorted
+    const char* closing = "";  // the keys for the boxes the import closes with
 };
 
 TEST_F(Import, FilesOfEveryShape) {
@@ -96,7 +97,8 @@ TEST_F(Import, FilesOfEveryShape) {
         {"a 300-character line is one record",
          'd',
          c290 + ",Smith,John\r\n",
-         {"company=" + c290.substr(0, 30) + " last=Smith first=John"}},
+         {"company=" + c290.substr(0, 30) + " last=Smith first=John"},
+         "  "},  // the value cut, in two boxes
         {"a 300-character SDF line",
          's',
          sdf_300 + "\r\n",
@@ -176,7 +178,7 @@ TEST_F(Import, FilesOfEveryShape) {
         std::remove(path_of("IN.DEL").c_str());
         const char* extension = c.format == 's' ? ".SDF" : c.format == 'm' ? ".MLR" : ".DEL";
         write_file(std::string("IN") + extension, c.bytes);
-        ASSERT_TRUE(import_with(std::string(1, static_cast<char>(c.format)) + "in\r"));
+        ASSERT_TRUE(import_with(std::string(1, static_cast<char>(c.format)) + "in\r" + c.closing));
         EXPECT_EQ(contacts(), c.expected);
         EXPECT_EQ(app().record_count, static_cast<int>(c.expected.size()));
         EXPECT_EQ(std::stoi(records_shown()), app().record_count);
@@ -226,6 +228,9 @@ TEST_F(Import, RoundTripThroughEveryImportableFormat) {
             for (std::string& t : expected) {
                 const size_t at = t.find(" key=");
                 if (at != std::string::npos) t.erase(at, t.find(' ', at + 1) - at);
+                // A US ZIP of five digits without its dash comes back in the record's form.
+                const size_t zip = t.find("zip=62701 ");
+                if (zip != std::string::npos) t.insert(zip + 9, "-");
             }
             std::sort(expected.begin(), expected.end());
         }
@@ -275,7 +280,7 @@ TEST_F(Import, ReadOnlyListAndEscape) {
     EXPECT_EQ(app().record_count, 0);
 
     open_read_only();
-    ASSERT_TRUE(import_with("din\r   "));  // a box for every line
+    ASSERT_TRUE(import_with("din\r    "));  // a box for every line, then their count
     EXPECT_EQ(app().record_count, 0);
     EXPECT_EQ(contacts(), Texts{});
 }
@@ -385,7 +390,7 @@ TEST_F(Import, ALineOverAMegabyteIsRefused) {
     EXPECT_FALSE(run([] { import_menu(); }));
     EXPECT_NE(error_shown().find("Line 2 is over a megabyte"), std::string::npos) << error_shown();
     fresh_list("CLIENTS");
-    ASSERT_TRUE(import_with("din\r "));
+    ASSERT_TRUE(import_with("din\r  "));  // the line's box, then the count of lines refused
     EXPECT_EQ(contacts(), (Texts{"company=A last=B first=C", "company=D last=E first=F"}));
 }
 
