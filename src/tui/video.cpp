@@ -17,6 +17,7 @@
 
 #include "platform/machine/bda.h"
 #include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -275,7 +276,23 @@ void sound_tone(int frequency, int duration) {
     machine::port_out(kSpeakerGate, machine::port_in(kSpeakerGate) & 0xFC);
 }
 
-void error_beep() { sound_tone(500, 4); }
+void error_beep() {
+    constexpr int kBellTicks = 4;
+    const auto now = machine::peek_word(bda::kTicks);
+    // A refusal within a bell's time of the one before it belongs to the same run: its bell
+    // has rung. (A held bell lets the clock run on for its whole time, so a key refused after
+    // it rings again.)
+    if (state.bell_run && static_cast<uint16_t>(now - state.last_refusal) < kBellTicks) {
+        state.last_refusal = now;
+        return;
+    }
+    state.bell_run = true;
+    state.last_refusal = now;
+    // Whether keys wait is looked at in the keyboard itself: a status poll here could count as
+    // the program idling at the key wait.
+    const bool keys_wait = !machine::keyring_empty() || machine::keyboard_queued() > 0;
+    sound_tone(500, keys_wait ? 0 : kBellTicks);
+}
 
 // The block copy of both directions (to_screen: buffer to video memory, else back), timed to
 // the retraces on the colour segment: 240 cells in a vertical retrace while more than 94

@@ -13,6 +13,10 @@ struct VideoState {
     uint16_t crtc_port = 0;    // index port; data +1, status +6
     uint16_t cursor = 0;       // row high byte, column low byte
     uint16_t columns = 0;
+    // The bell of refused keys: whether one rang for the run of refusals going on, and the
+    // tick of the last refusal in it.
+    bool bell_run = false;
+    uint16_t last_refusal = 0;
 };
 
 // The one video state of the program; all zero until video_refresh has run.
@@ -36,6 +40,9 @@ void get_cursor(int& row, int& column);
 void get_video_mode(int& mode, int& columns, int& page);
 int fill_attribute(int top, int left, int bottom, int right, int foreground, int background);
 void sound_tone(int frequency, int duration);
+// The bell for a refused key (500 Hz, 4 ticks). Keys refused one after another (a paste of
+// letters into a ZIP code) ring one bell, and while more keys wait it does not hold the
+// program, so the keys after it are acted on at once.
 void error_beep();
 int key_waiting();
 void put_screen_cells(int count, uint16_t offset, const uint8_t* source);

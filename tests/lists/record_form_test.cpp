@@ -551,6 +551,29 @@ TEST_F(RecordForm, F5InTheReenteredFormsEndsUsAndIsRefusedInCanadian) {
     EXPECT_EQ(host.tones_at(500), 0);
 }
 
+// A paste of 10,000 letters reaching the ZIP code, which takes digits only: the refused keys
+// ring one bell that holds the program no longer than one bell's time, and Esc after the paste
+// is acted on at once.
+TEST_F(RecordForm, APasteOfLettersIntoTheZipCodeRingsOneBell) {
+    load_three();
+    to_field(7);
+    host.paste(std::string(10000, 'x')).escape();
+    const uint64_t before = host.elapsed_ticks();
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_EQ(host.keys_refused(), 0);
+    EXPECT_EQ(host.tones_at(500), 1);
+    // One tick for each script item (the Enters, the paste, Esc) and at most one bell.
+    EXPECT_LE(host.elapsed_ticks() - before, 7u + 2u + 4u);
+    EXPECT_EQ(field_string(app().working_record, kZip), "66212-1234");
+
+    // A key refused later, alone, rings its own bell again.
+    host.clear_tones();
+    to_field(7);
+    host.type("x").escape();
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_EQ(host.tones_at(500), 1);
+}
+
 TEST_F(RecordForm, ThePanelShowsTheActiveIndexInRedAndBothZipForms) {
     load_three();
     const uint8_t red = make_attribute(4, 7), blue = make_attribute(1, 7);
