@@ -55,7 +55,7 @@ void full_memo(const char* to, int n, uint8_t* record) {
 // `others` to names of the list, 1,000 to a transaction.
 bool build_memo_file(long others) {
     memo_file_open();
-    uint8_t* block = app().memo_position_block;
+    uint8_t* block = memo_state().position_block;
     uint8_t spec[kFileSpecSize] = {};
     uint8_t key[64] = {};
     uint16_t length = kFileSpecSize;

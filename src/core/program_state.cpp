@@ -6,6 +6,7 @@
 #include "core/colours.h"
 #include "core/default_record.h"
 #include "core/label_format.h"
+#include "core/list_file_hooks.h"
 #include "core/printer_options.h"
 #include "core/settings_file.h"
 #include "core/status_panel.h"
@@ -53,6 +54,7 @@ void program_state_reset() {
     default_record_reset();
     main_screen_redraw_install(nullptr);
     settings_file_install(nullptr, nullptr);
+    list_file_hooks_install({});
     window_stack_reset();
     heap_release_all();
     heap_fail_after(0);

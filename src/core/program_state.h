@@ -22,7 +22,6 @@ struct AppState {
     int record_count = 0;            // records of the loaded file, header excluded
     int active_index = 0;            // key number 0-3 ordering browsing
     uint8_t working_record[kRecordLength] = {};
-    uint8_t saved_record[kRecordLength] = {};
     uint8_t key_buffer[16] = {};
     uint16_t data_length = kRecordLength;
     int last_status = 0;
@@ -31,13 +30,13 @@ struct AppState {
     std::string start_directory;
     char program_directory[81] = {};
     uint8_t list_position_block[128] = {};
-    uint8_t memo_position_block[128] = {};
 };
 
 AppState& app();
 
 // Every program-wide structure back to its start-up value: the program state, the settings
-// (colours, label format, printer options, default record), the status panel's redraw hook and
+// (colours, label format, printer options, default record), the hooks the program's start
+// installs (the status panel's redraw, the settings file, the list file hooks) and
 // the toolkit (window stack, heap, video state, field and menu hooks). The record manager's
 // open files are not touched: a caller that opened files stops the record manager first.
 void program_state_reset();

@@ -5,6 +5,7 @@ list(APPEND SOURCES
   core/help.cpp
   core/help_texts.cpp
   core/label_format.cpp
+  core/list_file_hooks.cpp
   core/list_call.cpp
   core/list_handle.cpp
   core/mailing_list.cpp

@@ -24,6 +24,7 @@
 #include "core/colours.h"
 #include "core/help_texts.h"
 #include "core/list_call.h"
+#include "core/list_file_hooks.h"
 #include "core/list_handle.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
@@ -31,7 +32,6 @@
 #include "core/program_state.h"
 #include "core/status_panel.h"
 #include "lists/browse.h"
-#include "lists/list_memos.h"
 #include "lists/record_form.h"
 #include "lists/record_panel.h"
 #include "platform/host/dos_names.h"
@@ -225,7 +225,7 @@ void create_list_file() {
         return;
     }
 
-    memo_file_adopt_or_drop(a.current_file_name);
+    list_file_created(a.current_file_name);
     change_comment();
     a.raw_mode = 0;
     a.record_count = 0;
@@ -288,7 +288,7 @@ int remove_empty_list() {
 int delete_loaded_list() {
     close_list();
     const int error = delete_file(list_file_name(app().current_file_name).c_str());
-    if (error == 0) memo_file_follow_list(app().current_file_name);
+    if (error == 0) list_file_deleted(app().current_file_name);
     drop_to_raw_mode();
     if (error == 0) return 1;
     // Another program goes on with the list (its contacts would be lost with the file).

@@ -83,6 +83,12 @@ static_assert(kRecordFields[kLastField].slot.offset == kLast.offset);
 // The field being edited while the form runs, -1 outside it (the commands then refuse).
 int g_current_field = -1;
 
+// The record form's own copy of a record: in Edit the record as it was before the form changed
+// it (Esc and a failed update come back to it), in Add the record typed last (F4 copies its
+// fields into the next one). Edit and Add fill it before the form first runs, so nothing of an
+// earlier screen or an earlier run is ever read from it.
+uint8_t g_saved_record[kRecordLength] = {};
+
 // Zeroes the slot after the field's text (all of it when the text is empty).
 void clear_slot_tail(uint8_t* record, FieldSlot slot) {
     char* text = field_text(record, slot);
@@ -118,7 +124,7 @@ int previous_field_command(int key) {
         error_beep();
         return 0;
     }
-    copy_field(app().saved_record, kRecordFields[g_current_field].slot);
+    copy_field(g_saved_record, kRecordFields[g_current_field].slot);
     return key::kEnter;
 }
 
@@ -227,7 +233,7 @@ void count_after_insert() {
 // shown; with nothing left to stand on the panel is empty.
 void show_what_the_list_holds(const ListPlace& place) {
     AppState& a = app();
-    std::memcpy(a.working_record, a.saved_record, kRecordLength);
+    std::memcpy(a.working_record, g_saved_record, kRecordLength);
     a.active_index = reposition_at(place, a.active_index);
     if (a.last_status == kStatusOk) return;
     // reposition left the old key value in key_buffer.
@@ -291,10 +297,10 @@ void edit_record() {
         show_record_panel();
     }
     const ListPlace place = remember_list_place();
-    std::memcpy(a.saved_record, a.working_record, kRecordLength);
+    std::memcpy(g_saved_record, a.working_record, kRecordLength);
     for (;;) {
         if (record_form() != 1) {
-            std::memcpy(a.working_record, a.saved_record, kRecordLength);
+            std::memcpy(a.working_record, g_saved_record, kRecordLength);
             a.active_index = reposition_at(place, a.active_index);
             break;
         }
@@ -313,7 +319,7 @@ void edit_record() {
         error_box_text("Contact changed by another run: F7 saves over it");
         show_what_the_list_holds(place);
         if (a.last_status != kStatusOk) break;  // gone meanwhile: its neighbour is on show
-        std::memcpy(a.saved_record, a.working_record, kRecordLength);
+        std::memcpy(g_saved_record, a.working_record, kRecordLength);
         std::memcpy(a.working_record, typed, kRecordLength);
     }
     show_record_panel();
@@ -324,12 +330,12 @@ void add_records() {
     uint8_t last_stored[kRecordLength];
     std::memcpy(last_stored, a.working_record, kRecordLength);
     ListPlace place = remember_list_place();
-    std::memcpy(a.saved_record, a.working_record, kRecordLength);
+    std::memcpy(g_saved_record, a.working_record, kRecordLength);
     for (;;) {
         std::memset(a.working_record, 0, kRecordLength);
         if (record_form() == 0) break;
         // F4 in the next blank record copies from the record just typed, stored or not.
-        std::memcpy(a.saved_record, a.working_record, kRecordLength);
+        std::memcpy(g_saved_record, a.working_record, kRecordLength);
         const int status = list_call(kOpInsert, a.active_index);
         if (status != kStatusOk) {
             list_error_box(status);

@@ -3,7 +3,6 @@ list(APPEND SOURCES
   lists/browse.cpp
   lists/deletion.cpp
   lists/file_select.cpp
-  lists/list_memos.cpp
   lists/list_query.cpp
   lists/files_window.cpp
   lists/record_form.cpp

@@ -58,7 +58,7 @@ MemoState g_memo;
 
 int memo_call(int operation, void* data, uint16_t length) {
     uint8_t key[kKeyBufferSize] = {};
-    return record_call(operation, app().memo_position_block, data, length, key, kMemoKey);
+    return record_call(operation, g_memo.position_block, data, length, key, kMemoKey);
 }
 
 // The record manager's position of the memo file's current record into `position`.
@@ -77,7 +77,7 @@ int read_at(uint32_t position, uint8_t* record) {
     uint16_t length = kMemoRecordLength;
     uint8_t key[kKeyBufferSize] = {};
     const int status =
-        record_call(kOpGetDirect, app().memo_position_block, record, length, key, kMemoKey);
+        record_call(kOpGetDirect, g_memo.position_block, record, length, key, kMemoKey);
     if (status != kStatusOk) return status;
     if (length < kMemoRecordLength) std::memset(record + length, 0, kMemoRecordLength - length);
     return kStatusOk;
@@ -90,8 +90,7 @@ int read_listed(int operation, const uint8_t* name) {
     std::memcpy(key, name, kLast.size);
     uint16_t length = kMemoRecordLength;
     uint8_t record[kMemoRecordLength] = {};
-    const int status =
-        record_call(operation, app().memo_position_block, record, length, key, kMemoKey);
+    const int status = record_call(operation, g_memo.position_block, record, length, key, kMemoKey);
     if (status != kStatusOk) return status;
     std::memcpy(buffer, record, kMemoRecordLength);
     memo_clear_trailing_lines(buffer);
@@ -128,8 +127,8 @@ int memo_file_open() {
         uint8_t key[kKeyBufferSize] = {};
         std::memcpy(key, manager_name, sizeof manager_name);
         uint16_t length = kCreationSize;
-        const int status = record_call(kOpCreate, app().memo_position_block, spec, length, key,
-                                       kCreateKeepExisting);
+        const int status =
+            record_call(kOpCreate, g_memo.position_block, spec, length, key, kCreateKeepExisting);
         // 59: the file appeared since it was looked for; it is opened as it stands.
         if (status != kStatusOk && status != kStatusFileExists)
             error_box_file(status, memo_file_name(app().current_file_name).c_str());
@@ -138,7 +137,7 @@ int memo_file_open() {
     std::memcpy(key, manager_name, sizeof manager_name);
     uint16_t length = kMemoRecordLength;
     const int status =
-        record_call(kOpOpen, app().memo_position_block, nullptr, length, key, kOpenNormal);
+        record_call(kOpOpen, g_memo.position_block, nullptr, length, key, kOpenNormal);
     if (status != kStatusOk) error_box(status);
     return 1;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "memo/memo_record.h"
+#include "platform/keyed/record_manager.h"
 
 constexpr int kMemoLimit = 300;
 
@@ -29,6 +30,9 @@ struct MemoEntry {
 };
 
 struct MemoState {
+    // The memo file of the loaded list, open on it while the editor runs (MemoVisit). A reset
+    // forgets it: the file is closed first.
+    uint8_t position_block[kPositionBlockSize] = {};
     uint8_t buffer[kMemoRecordLength] = {};  // the memo being edited
     MemoEntry* head = nullptr;               // the newest entry
     int count = 0;                           // entries in the list

@@ -22,6 +22,7 @@
 #include "labels/test_label.h"
 #include "lists/browse.h"
 #include "lists/record_panel.h"
+#include "memo/memo_file_life.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/main_menu.h"
@@ -126,6 +127,7 @@ void program_start(const char* dos_program_path) {
     test_label_install();
     settings_file_install(config_write, config_reload);
     main_screen_redraw_install(main_screen_redraw);
+    memo_file_life_install();
     show_start_notice();
     load_configuration();
 

@@ -98,7 +98,8 @@ protected:
             uint8_t key[64] = {};
             uint16_t length = kMemoRecordLength;
             ASSERT_EQ(
-                record_call(kOpInsert, app().memo_position_block, memo.data(), length, key, 0), 0);
+                record_call(kOpInsert, memo_state().position_block, memo.data(), length, key, 0),
+                0);
         };
         for (int i = 0; i < kMemosToFirst; ++i) put("Name000", i);
         for (int i = 1; i <= 50; ++i) {

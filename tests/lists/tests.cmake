@@ -8,5 +8,4 @@ list(APPEND TESTS_lists
   lists/two_runs_test.cpp
   lists/server_lists_test.cpp
   lists/damaged_list_test.cpp
-  lists/list_memos_test.cpp
 )

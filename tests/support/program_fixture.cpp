@@ -6,6 +6,7 @@
 #include "core/printer_options.h"
 #include "core/program_state.h"
 #include "lists/browse.h"
+#include "memo/memo_file_life.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/program.h"
@@ -29,6 +30,7 @@ void ProgramFixture::SetUp() {
     video_refresh();
     help_install();
     browse_install();
+    memo_file_life_install();
 }
 
 void ProgramFixture::TearDown() {

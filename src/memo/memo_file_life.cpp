@@ -1,9 +1,10 @@
 // A list's memo file when the list is deleted or created.
-#include "lists/list_memos.h"
+#include "memo/memo_file_life.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/list_file_hooks.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "platform/keyed/record_manager.h"
@@ -52,4 +53,8 @@ void memo_file_adopt_or_drop(const char* list_name) {
     char question[48];
     std::snprintf(question, sizeof question, "Keep the memos of an earlier %s ? ", list_name);
     if (ask_yes_no(question) == kAnswerNo) delete_memo_file(list_name);
+}
+
+void memo_file_life_install() {
+    list_file_hooks_install({memo_file_adopt_or_drop, memo_file_follow_list});
 }

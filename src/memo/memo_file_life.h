@@ -9,6 +9,10 @@
 //     an N deletes them.
 #pragma once
 
+// Installs the two below as the list file hooks (core/list_file_hooks.h): the program's start
+// calls it once.
+void memo_file_life_install();
+
 // After the list file of `list_name` was deleted: deletes its memo file when it holds no memo.
 void memo_file_follow_list(const char* list_name);
 // For a list of `list_name` just created: asks about memos an earlier list of the name left.

@@ -1,6 +1,6 @@
 // A list's memo file when the list goes with its last contact and when a new list of the same
 // name is created: memos are never deleted unasked and never show under a new list unasked.
-#include "lists/list_memos.h"
+#include "memo/memo_file_life.h"
 
 #include <gtest/gtest.h>
 
