@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a debug build, once with AddressSanitizer and
 # UndefinedBehaviorSanitizer. After CTest (one process per test) each test binary also runs
-# once whole, in one process, in shuffled order: a test that leans on state an earlier test
-# left behind, or a structure left out of the program state's reset, fails there. The seed
-# is printed; GTEST_RANDOM_SEED=N runs the same order again. Last, each fuzz target runs a
+# once whole, in one process, in shuffled order, the binaries beside each other: a test that
+# leans on state an earlier test left behind, or a structure left out of the program state's
+# reset, fails there. The seed is printed; GTEST_RANDOM_SEED=N runs the same order again. Last, each fuzz target runs a
 # short while (scripts/fuzz.sh). The tests of the PostgreSQL store run on a throw-away server
 # in a temporary directory (scripts/pg_test_server.sh). The release build of the program and,
 # as root, the Debian package's test (tests/package/package_test.sh) follow the two builds.
@@ -25,12 +25,32 @@ for preset in debug asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs"
-  echo "== $preset tests, each binary in one process, shuffled" >&2
   seed=${GTEST_RANDOM_SEED:-$(( (RANDOM % 99999) + 1 ))}
-  for binary in $(find "build/$preset/tests" -maxdepth 1 -name 'tests_*' -type f -executable | sort); do
-    echo "-- $(basename "$binary") (seed $seed)" >&2
-    PENROSTER_SOURCE_DIR="$top" "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+  echo "== $preset tests, each binary in one process, shuffled (seed $seed), side by side" >&2
+  # The binaries run at the same time, each into a log of its own; each says whether it
+  # passed, and a failed one's log is printed whole.
+  logs=$(mktemp -d)
+  pids=()
+  names=()
+  while read -r binary; do
+    name=$(basename "$binary")
+    PENROSTER_SOURCE_DIR="$top" "$binary" --gtest_shuffle --gtest_random_seed="$seed" \
+      --gtest_brief=1 >"$logs/$name.log" 2>&1 &
+    pids+=("$!")
+    names+=("$name")
+  done < "build/$preset/tests/test_binaries.txt"
+  failed=0
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "-- ${names[$i]} (seed $seed): passed" >&2
+    else
+      echo "-- ${names[$i]} (seed $seed): FAILED; its output:" >&2
+      cat "$logs/${names[$i]}.log" >&2
+      failed=1
+    fi
   done
+  rm -rf "$logs"
+  [ "$failed" -eq 0 ] || exit 1
 done
 echo "== release build of the program (for cmake --install build/release)" >&2
 cmake --preset release >/dev/null

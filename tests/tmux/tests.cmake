@@ -6,6 +6,8 @@ find_program(TMUX_EXECUTABLE tmux)
 if(TMUX_EXECUTABLE)
   add_test(NAME tmux.keys
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/keys_test.sh $<TARGET_FILE:tmux_keyecho>)
+  # It runs alone: its wake-up count and its painting of a busy job are not measured under the
+  # load of other tests.
   set_tests_properties(tmux.keys PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
@@ -22,11 +24,12 @@ endif()
 #  shared_lists  two PCs on one list of the PostgreSQL test server (skipped without one);
 #  readonly_home a program directory on a read-only mount is said at start-up (skipped
 #                without root).
+# Each runs its program on tmux servers of its own (-L names with the script's process id) in
+# a program directory of its own, so they run beside each other and beside the other tests.
 if(TMUX_EXECUTABLE)
   foreach(script program_road colours typeahead labels_print memo shared_lists readonly_home)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
-    set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
-                         SKIP_RETURN_CODE 77)
+    set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
   endforeach()
 endif()
