@@ -41,9 +41,9 @@ protected:
 };
 
 const std::initializer_list<Contact> kContacts = {
-    {"Young", "Ann", "Acme", "10001", "K3"},
-    {"Baker", "Bob", "", "", "K1"},
-    {"Moss", "Cy", "Zenith", "90210", ""},
+    indexed("Young", "Ann", "Acme", "10001", "K3"),
+    indexed("Baker", "Bob", "", "", "K1"),
+    indexed("Moss", "Cy", "Zenith", "90210", ""),
 };
 
 // Under Last Name and Key the header record is the index's first record; under Company and

@@ -8,42 +8,27 @@
 #include <vector>
 
 #include "core/mailing_list.h"
+#include "support/contact_record.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Fields {
-    const char* first = "Ann";
-    const char* last = "Adams";
-    const char* company = "Acme Tools";
-    const char* address1 = "1 Main St";
-    const char* address2 = "Suite 5";
-    const char* city = "Olathe";
-    const char* state = "KS";
-    const char* zip = "66212-1234";
-    const char* phone1 = "(913) 555-1234";
-    const char* ext = "";
-    const char* phone2 = "";
-    const char* notes = "Buys in bulk";
+// Ann Adams of Acme Tools, the record each case changes a field or two of.
+struct AnnAdams : Contact {
+    AnnAdams() {
+        first = "Ann";
+        last = "Adams";
+        company = "Acme Tools";
+        address1 = "1 Main St";
+        address2 = "Suite 5";
+        city = "Olathe";
+        state = "KS";
+        zip = "66212-1234";
+        phone1 = "(913) 555-1234";
+        notes = "Buys in bulk";
+    }
 };
-
-std::vector<uint8_t> record_of(const Fields& f) {
-    std::vector<uint8_t> r(kRecordLength, 0);
-    field_set(r.data(), kFirst, f.first);
-    field_set(r.data(), kLast, f.last);
-    field_set(r.data(), kCompany, f.company);
-    field_set(r.data(), kAddress1, f.address1);
-    field_set(r.data(), kAddress2, f.address2);
-    field_set(r.data(), kCity, f.city);
-    field_set(r.data(), kState, f.state);
-    field_set(r.data(), kZip, f.zip);
-    field_set(r.data(), kPhone1, f.phone1);
-    field_set(r.data(), kExt, f.ext);
-    field_set(r.data(), kPhone2, f.phone2);
-    field_set(r.data(), kNotes, f.notes);
-    return r;
-}
 
 LabelFormat format_of(std::vector<int> fields, int lines, const char* ad = "") {
     LabelFormat format;
@@ -56,7 +41,7 @@ LabelFormat format_of(std::vector<int> fields, int lines, const char* ad = "") {
 
 struct PrintCase {
     const char* name;
-    Fields record;
+    AnnAdams record;
     std::vector<int> fields;
     int lines;
     const char* ad;
@@ -69,23 +54,23 @@ class PrintedLines : public ::testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintedLines, AreComposedByTheRules) {
     const PrintCase& c = GetParam();
-    const std::vector<uint8_t> r = record_of(c.record);
+    const std::vector<uint8_t> r = contact_record(c.record);
     EXPECT_EQ(label_lines(r.data(), format_of(c.fields, c.lines, c.ad)), c.expected);
 }
 
-Fields with_phone(const char* phone, const char* ext) {
-    Fields f;
+AnnAdams with_phone(const char* phone, const char* ext) {
+    AnnAdams f;
     f.phone1 = phone;
     f.ext = ext;
     return f;
 }
-Fields with_zip(const char* zip) {
-    Fields f;
+AnnAdams with_zip(const char* zip) {
+    AnnAdams f;
     f.zip = zip;
     return f;
 }
-Fields no_first_no_city() {
-    Fields f;
+AnnAdams no_first_no_city() {
+    AnnAdams f;
     f.first = "";
     f.city = "";
     return f;
@@ -168,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
 TEST(LabelLines, TestLabelVariantDiffersInPhonesAndZip) {
-    Fields f = with_phone("( 13) 555-1234", "12");
+    AnnAdams f = with_phone("( 13) 555-1234", "12");
     f.zip = "66212-";
-    const std::vector<uint8_t> r = record_of(f);
+    const std::vector<uint8_t> r = contact_record(f);
     std::vector<LabelLine> lines;
     compose_label(r.data(), format_of({kLabelPhone1, kLabelCityState, kLabelZip}, 3),
                   LabelVariant::kTestLabel, lines);
@@ -181,7 +166,7 @@ TEST(LabelLines, TestLabelVariantDiffersInPhonesAndZip) {
     EXPECT_EQ(lines[2].text, "66212-");  // no hyphen rule on the test label
 
     // No extension beside an empty phone.
-    const std::vector<uint8_t> blank = record_of(with_phone("", "12"));
+    const std::vector<uint8_t> blank = contact_record(with_phone("", "12"));
     compose_label(blank.data(), format_of({kLabelPhone1}, 1), LabelVariant::kTestLabel, lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "");

@@ -2,8 +2,8 @@
 // bytes that reach port 0 against golden files, the printer question and its answers, Esc
 // during a job, and the browse left as it was.
 //
-// The golden files are tests/labels/golden/<case>.prn. PENROSTER_UPDATE_GOLDEN=1 writes them
-// from what the program prints (then read them through before committing).
+// The golden files are tests/labels/golden/<case>.prn (support/golden.h: PENROSTER_UPDATE_GOLDEN=1
+// writes them from what the program prints).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -28,6 +28,7 @@
 #include "platform/machine/keyring.h"
 #include "platform/machine/printer.h"
 #include "shell/main_menu.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/switching_host.h"
 #include "transfer/transfer_records.h"
@@ -40,7 +41,7 @@ constexpr const char* kRetryQuestion = "The printer is not ready. Retry ? ";
 // company of 30 characters, a ZIP code typed without its extension ("67202-"), a phone
 // without area code, an extension without a phone, texts that begin with "(". Key K1, company
 // Acme Tools and ZIP code 66212 are each shared by four contacts.
-const Fields kSeven[] = {
+const Contact kSeven[] = {
     {"Adams", "Ann", "Acme Tools", "1 Main St", "Suite 5", "Olathe", "KS", "66212-1234",
      "(913) 555-1234", "12", "", "Buys in bulk", "K1"},
     {"Baker", "", "Bolt & Nut Supply Company Inc.", "200 Industrial Pkwy West", "", "Wichita", "KS",
@@ -54,11 +55,6 @@ const Fields kSeven[] = {
     {"Gray", "Gus", "Acme Tools", "7 Cedar Ln", "", "Olathe", "KS", "66212-9999", "(913) 555-7777",
      "3456", "", "Prefers email", "K4"},
 };
-
-std::string golden_dir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/golden/";
-}
 
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,7 +88,7 @@ protected:
     }
     void load_seven() {
         std::vector<std::vector<uint8_t>> records;
-        for (const Fields& f : kSeven) records.push_back(make_record(f));
+        for (const Contact& f : kSeven) records.push_back(contact_record(f));
         make_list_of("CLIENTS", "Seven contacts", records);
         load_list("CLIENTS", 7);
     }
@@ -120,13 +116,9 @@ TEST_P(PrintGolden, SendsExactlyTheGoldenBytes) {
     host.type(c.keys);
     EXPECT_TRUE(run([] { print_menu(); }));
     const std::string bytes = printed();
-    const std::string path = golden_dir() + c.name + ".prn";
-    if (std::getenv("PENROSTER_UPDATE_GOLDEN")) {
-        mkdir(golden_dir().c_str(), 0755);
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    const std::string golden = file_bytes(path);
-    EXPECT_EQ(shown(bytes), shown(golden)) << path;
+    const std::string relative = std::string("labels/golden/") + c.name + ".prn";
+    const std::string golden = golden_file(relative, bytes);
+    EXPECT_EQ(shown(bytes), shown(golden)) << golden_path(relative);
     EXPECT_EQ(bytes, golden);
 }
 
@@ -326,21 +318,21 @@ TEST_F(Printing, ControlBytesInAContactPrintAsBlanks) {
     for (int c = 1; c < 0x20; ++c) all += static_cast<char>(c);
     all += '\x7F';
     const std::string company = all.substr(0, 30), address = all.substr(30) + "x";
-    const Fields f = {"Lee\a",
-                      "Al\b",
-                      company.c_str(),
-                      address.c_str(),
-                      "\x1B%-12345X@PJL",
-                      "Town\f",
-                      "KS",
-                      "66212",
-                      "(913) 555-1234",
-                      "1\r",
-                      "",
-                      "\x1B"
-                      "E reset",
-                      "K1"};
-    make_list_of("CLIENTS", "Hostile", {make_record(f)});
+    const Contact f = {"Lee\a",
+                       "Al\b",
+                       company.c_str(),
+                       address.c_str(),
+                       "\x1B%-12345X@PJL",
+                       "Town\f",
+                       "KS",
+                       "66212",
+                       "(913) 555-1234",
+                       "1\r",
+                       "",
+                       "\x1B"
+                       "E reset",
+                       "K1"};
+    make_list_of("CLIENTS", "Hostile", {contact_record(f)});
     load_list("CLIENTS", 1);
     for (const int lines : {5, kRotaryCard}) {
         SCOPED_TRACE(lines);
@@ -371,7 +363,7 @@ TEST_F(Printing, AFileAndAPrintCommandGetTheSameBytes) {
     // The command may still be writing its last bytes when the program lets it go.
     for (int i = 0; i < 500 && file_bytes(piped).size() < file_bytes(file).size(); ++i)
         usleep(10 * 1000);
-    EXPECT_EQ(file_bytes(file), file_bytes(golden_dir() + "all_3_across.prn"));
+    EXPECT_EQ(file_bytes(file), file_bytes(golden_path("labels/golden/all_3_across.prn")));
     EXPECT_EQ(file_bytes(piped), file_bytes(file));
 }
 
@@ -414,8 +406,8 @@ TEST_F(Printing, TheBrowseIsWhereItWasAfterAJob) {
     // Two contacts share the Last name and the company; the browse is on the second.
     make_list("CLIENTS", "",
               {{"Abel", "A", "Zeta"},
-               {"Smith", "Sam", "Acme", "", "K1"},
-               {"Smith", "Sue", "Acme", "", "K1"},
+               indexed("Smith", "Sam", "Acme", "", "K1"),
+               indexed("Smith", "Sue", "Acme", "", "K1"),
                {"Young", "Y", "Beta"}});
     load_list("CLIENTS", 4);
     next_record_step();

@@ -28,13 +28,13 @@ protected:
         ProgramFixture::SetUp();
         start_program();
         // Davis has no Company, Key or Zip: it is only under the Last Name index.
-        make_list("CLIENTS", "Customers",
-                  {{"Clark", "Cy", "Crane", "90210-", "C1"},
-                   {"Adams", "Ann", "Acme", "66212-", "A1"},
-                   {"Evans", "Eve", "Ember", "30301-", "E1"},
-                   {"Baker", "Bob", "Bolt", "10001-", "B1"},
-                   {"Davis", "Dan", "", "", ""},
-                   {"de Vries", "Dirk", "Dutch", "K1A-0B1", "D1"}});
+        make_list(
+            "CLIENTS", "Customers",
+            {indexed("Clark", "Cy", "Crane", "90210-", "C1"),
+             indexed("Adams", "Ann", "Acme", "66212-", "A1"),
+             indexed("Evans", "Eve", "Ember", "30301-", "E1"),
+             indexed("Baker", "Bob", "Bolt", "10001-", "B1"), indexed("Davis", "Dan", "", "", ""),
+             indexed("de Vries", "Dirk", "Dutch", "K1A-0B1", "D1")});
         load_list("CLIENTS", 6);
         show_record_panel();
     }

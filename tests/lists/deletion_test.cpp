@@ -71,7 +71,8 @@ TEST_F(Deletion, NeighbourBecomesCurrent) {
     // Davis has no Company: he is not in that index.
     const std::vector<Contact> firms = {
         {"Adams", "A", "Crane"}, {"Baker", "B", "Acme"}, {"Clark", "C", "Bolt"}, {"Davis", "D"}};
-    const std::vector<Contact> keys = {{"Adams", "A", "", "", "K2"}, {"Baker", "B", "", "", "K1"}};
+    const std::vector<Contact> keys = {indexed("Adams", "A", "", "", "K2"),
+                                       indexed("Baker", "B", "", "", "K1")};
     const NeighbourCase cases[] = {
         {"first under Last Name: the next one", names, kIndexLastName, 0, "A", "B"},
         {"middle under Last Name: the one before", names, kIndexLastName, 1, "B", "A"},

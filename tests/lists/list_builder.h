@@ -14,26 +14,7 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "platform/keyed/record_manager.h"
-
-struct Contact {
-    const char* last = "";
-    const char* first = "";
-    const char* company = "";
-    const char* zip = "";
-    const char* key = "";
-    const char* state = "";
-};
-
-inline std::vector<uint8_t> contact_record(const Contact& c) {
-    std::vector<uint8_t> r(kRecordLength, 0);
-    field_set(r.data(), kLast, c.last);
-    field_set(r.data(), kFirst, c.first);
-    field_set(r.data(), kCompany, c.company);
-    field_set(r.data(), kZip, c.zip);
-    field_set(r.data(), kKey, c.key);
-    field_set(r.data(), kState, c.state);
-    return r;
-}
+#include "support/contact_record.h"
 
 // NAME.PRX with a position block of its own, as another run of the program holds a list.
 struct ListFile {

@@ -42,9 +42,9 @@ protected:
     // The list CLIENTS with three contacts, loaded, Adams current.
     void load_three() {
         make_list("CLIENTS", "Customers",
-                  {{"Adams", "Ann", "Acme", "66212-1234", "A1"},
-                   {"Baker", "Bob", "Bolt", "10001-", "B1"},
-                   {"Clark", "Cy", "Crane", "90210-", "C1"}});
+                  {indexed("Adams", "Ann", "Acme", "66212-1234", "A1"),
+                   indexed("Baker", "Bob", "Bolt", "10001-", "B1"),
+                   indexed("Clark", "Cy", "Crane", "90210-", "C1")});
         load_list("CLIENTS", 3);
         show_record_panel();
     }
@@ -425,7 +425,8 @@ TEST_F(RecordForm, F3InTheKeyCopiesTheDefaultAndGoesOnToLast) {
 // over their whole slot, a phone number without digits is empty.
 TEST_F(RecordForm, EmptiedFieldsAreZeroedOverTheirSlot) {
     make_list("CLIENTS", "",
-              {{"Adams", "", "Acme", "A1B-2C3", "A1"}, {"Baker", "", "Bolt", "10001-", "B1"}});
+              {indexed("Adams", "", "Acme", "A1B-2C3", "A1"),
+               indexed("Baker", "", "Bolt", "10001-", "B1")});
     load_list("CLIENTS", 2);
     host.enter().enter().extended(key::kScanCtrlEnd).enter();  // Company cleared
     host.enter().enter().enter().enter();                      // on to the Zip
@@ -499,7 +500,7 @@ TEST_F(RecordForm, F5SwitchesTheZipForm) {
     };
     for (const Case& c : cases) {
         // The form after F5, seen while its edit waits for a key.
-        make_list("ZIPS", "", {{"Adams", "", "", c.start}});
+        make_list("ZIPS", "", {indexed("Adams", "", "", c.start)});
         load_list("ZIPS", 1);
         to_field(7);
         host.type(c.before).extended(key::kScanF5);

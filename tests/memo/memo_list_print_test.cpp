@@ -18,6 +18,7 @@
 #include "memo/memo_list_window.h"
 #include "memo/memo_print.h"
 #include "platform/machine/printer.h"
+#include "support/golden.h"
 #include "tui/heap.h"
 #include "tui/screen.h"
 #include "tui/video.h"
@@ -227,15 +228,6 @@ protected:
         std::snprintf(memo_line(m.buffer, 2), kMemoLineSize, "%s", std::string(75, 'w').c_str());
     }
     std::string printed() const { return file_present("LPT1.PRN") ? read_file("LPT1.PRN") : ""; }
-    static std::string golden(const std::string& name) {
-        const char* source = std::getenv("PENROSTER_SOURCE_DIR");
-        const std::string path = std::string(source ? source : ".") + "/tests/memo/golden/" + name;
-        if (std::getenv("PENROSTER_UPDATE_GOLDEN")) return path;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 };
 
 TEST_F(MemoPrint, GoldenBytes) {
@@ -256,11 +248,7 @@ TEST_F(MemoPrint, GoldenBytes) {
         ASSERT_TRUE(run([] { memo_print(); }));
         machine::printer_shutdown();
         const std::string bytes = printed();
-        if (std::getenv("PENROSTER_UPDATE_GOLDEN")) {
-            std::ofstream(golden(c.file), std::ios::binary) << bytes;
-            continue;
-        }
-        EXPECT_EQ(bytes, golden(c.file));
+        EXPECT_EQ(bytes, golden_file(std::string("memo/golden/") + c.file, bytes));
         EXPECT_EQ(bytes.back(), '\f');
         EXPECT_EQ(bytes.find('\x1b') == std::string::npos, c.epson == 2);
         EXPECT_EQ(bytes.rfind("                   I N T E R O F F I C E", 0) == 0 ||

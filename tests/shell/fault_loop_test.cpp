@@ -439,7 +439,7 @@ void make_numbered_list(const char* name, const Names& lasts) {
     make_list(name, "Customers", {});
     std::vector<Contact> contacts;
     for (const std::string& last : lasts)
-        contacts.push_back({last.c_str(), "Pat", "Acme", "66212"});
+        contacts.push_back(indexed(last.c_str(), "Pat", "Acme", "66212"));
     add_contacts(name, contacts);
 }
 

@@ -24,53 +24,28 @@
 
 namespace {
 
-struct Person {
-    const char* last;
-    const char* first;
-    const char* company;
-    const char* phone;
-    const char* city;
-    const char* state;
-    const char* zip;
-    const char* key;
-    const char* address1 = "";
-};
-
-// Code page 437: 81h is u with diaeresis, 8Eh A with diaeresis.
-const Person kPeople[] = {
-    {"Smith", "Anna", "Acme Tools", "(212) 555-0101", "New York", "NY", "10001-", "K100",
-     "12 Main St"},
-    {"Smythe", "Bob", "", "(212) 555-0102", "Albany", "NY", "12201-", ""},
+const Contact kPeople[] = {
+    {"Smith", "Anna", "Acme Tools", "12 Main St", "", "New York", "NY", "10001-", "(212) 555-0101",
+     "", "", "", "K100"},
+    {"Smythe", "Bob", "", "", "", "Albany", "NY", "12201-", "(212) 555-0102"},
     {"M\x81ller", "J\x81rgen",
      "\x8E"
      "rzte Verband",
-     "", "Toronto", "ON", "M5V-2T6", "MU1"},
-    {"Acme", "Carl", "Zenith Ltd", "", "Boston", "MA", "02101-", "K200"},
-    {"Jones", "Dana", "Acme Tools", "(617) 555-0199", "Boston", "MA", "02102-1234", "SMI"},
-    {"Brown", "Eve", "Northern Lights Supply", "", "Duluth", "MN", "55801-", ""},
-    {"Brown", "Fay", "Northern Lights Studio", "", "Duluth", "MN", "55802-", "K101"},
-    {"Smith", "Gus", "", "", "Newark", "NJ", "07101-", "", "9 Elm Rd"},
-    {"Kline", "Kim", "Kline & Sons", "", "Troy", "NY", "12180-", "KLINE"},
+     "", "", "Toronto", "ON", "M5V-2T6", "", "", "", "", "MU1"},
+    {"Acme", "Carl", "Zenith Ltd", "", "", "Boston", "MA", "02101-", "", "", "", "", "K200"},
+    {"Jones", "Dana", "Acme Tools", "", "", "Boston", "MA", "02102-1234", "(617) 555-0199", "", "",
+     "", "SMI"},
+    {"Brown", "Eve", "Northern Lights Supply", "", "", "Duluth", "MN", "55801-"},
+    {"Brown", "Fay", "Northern Lights Studio", "", "", "Duluth", "MN", "55802-", "", "", "", "",
+     "K101"},
+    {"Smith", "Gus", "", "9 Elm Rd", "", "Newark", "NJ", "07101-"},
+    {"Kline", "Kim", "Kline & Sons", "", "", "Troy", "NY", "12180-", "", "", "", "", "KLINE"},
 };
-
-std::vector<uint8_t> record_of(const Person& p) {
-    std::vector<uint8_t> r(kRecordLength, 0);
-    field_set(r.data(), kLast, p.last);
-    field_set(r.data(), kFirst, p.first);
-    field_set(r.data(), kCompany, p.company);
-    field_set(r.data(), kPhone1, p.phone);
-    field_set(r.data(), kCity, p.city);
-    field_set(r.data(), kState, p.state);
-    field_set(r.data(), kZip, p.zip);
-    field_set(r.data(), kKey, p.key);
-    field_set(r.data(), kAddress1, p.address1);
-    return r;
-}
 
 // NAME.PRX with its header record and the people, closed again.
 void make_list(const char* name) {
     std::vector<std::vector<uint8_t>> records;
-    for (const Person& p : kPeople) records.push_back(record_of(p));
+    for (const Contact& p : kPeople) records.push_back(contact_record(p));
     make_list_of(name, "Query test list", records);
 }
 
@@ -358,9 +333,9 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
         ListFile list("CLIENTS");
         int status = list.open(1);
         std::vector<uint8_t> committed =
-            record_of({"Smithers", "Hal", "", "", "Salem", "OR", "97301-", ""});
+            contact_record({"Smithers", "Hal", "", "", "", "Salem", "OR", "97301-"});
         std::vector<uint8_t> pending =
-            record_of({"Smitty", "Ida", "", "", "Salem", "OR", "97302-", ""});
+            contact_record({"Smitty", "Ida", "", "", "", "Salem", "OR", "97302-"});
         if (status == 0) status = list.call(kOpInsert, committed.data());
         if (status == 0) status = list.call(kOpBeginTransaction, nullptr);
         if (status == 0) status = list.call(kOpInsert, pending.data());
@@ -395,7 +370,7 @@ TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
     ListFile list("CLIENTS");
     ASSERT_EQ(list.open(1), 0);
     std::vector<uint8_t> pending =
-        record_of({"Smitty", "Ida", "", "", "Salem", "OR", "97302-", ""});
+        contact_record({"Smitty", "Ida", "", "", "", "Salem", "OR", "97302-"});
     ASSERT_EQ(list.call(kOpBeginTransaction, nullptr), 0);
     ASSERT_EQ(list.call(kOpInsert, pending.data()), 0);
 

@@ -112,7 +112,7 @@ private:
 };
 
 // Code page 437: 81h is u with diaeresis.
-const Fields kContacts[] = {
+const Contact kContacts[] = {
     {"Smith", "Anna", "Acme Tools", "12 Main St", "", "New York", "NY", "10001-", "(212) 555-0101"},
     {"M\x81ller", "J\x81rgen", "Bolt, Nut & Co", "4 Ring Rd", "", "Toronto", "ON", "M5V-2T6"},
     {"Adams", "Ann", "", "1 Elm", "Suite 5", "Olathe", "KS", "66212-1234"},
@@ -134,7 +134,7 @@ protected:
     }
     void load_contacts() {
         std::vector<std::vector<uint8_t>> records;
-        for (const Fields& f : kContacts) records.push_back(make_record(f));
+        for (const Contact& f : kContacts) records.push_back(contact_record(f));
         make_list_of("CLIENTS", "Recipe contacts", records);
         load_list("CLIENTS", 3);
     }
@@ -258,7 +258,7 @@ TEST_F(Recipes, Sqlite3ListsTheContactsFieldByField) {
     replace_all(block, "~/.local/share/penroster", "'" + dir_ + "'");
     replace_all(block, "$prefix/share/penroster/", source_dir() + "/docs/");
     std::vector<std::vector<uint8_t>> records;
-    for (const Fields& f : kContacts) records.push_back(make_record(f));
+    for (const Contact& f : kContacts) records.push_back(contact_record(f));
     make_list_of("CLIENTS", "Recipe contacts", records);  // and closed: no run has it open
     const std::string before_files = file_bytes(dir_ + "/CLIENTS.PRX");
 

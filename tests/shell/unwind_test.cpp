@@ -58,7 +58,8 @@ TEST_F(RunEndsInAScreen, EveryWindowAndHeapBlockIsGivenBack) {
         SCOPED_TRACE(c.what);
         reset_program_state();
         start_program();
-        if (c.with_list) make_list("CLIENTS", "Customers", {{"Adams", "Ann", "Acme", "", "A1"}});
+        if (c.with_list)
+            make_list("CLIENTS", "Customers", {indexed("Adams", "Ann", "Acme", "", "A1")});
         const size_t blocks = heap_blocks_in_use();
         c.keys(host);
         EXPECT_FALSE(run([] { main_menu_loop(); }));  // the run ended inside the screen

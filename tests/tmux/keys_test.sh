@@ -7,13 +7,14 @@
 # painted while it runs, Ctrl+Z and SIGTERM leave the terminal as found, NO_COLOR gives the
 # monochrome adapter.
 #
-# Usage: keys_test.sh KEYECHO_BINARY [--regenerate]
-#        (--regenerate, or PENROSTER_REGENERATE=1, writes the golden files instead)
+# Usage: keys_test.sh KEYECHO_BINARY
+#        (with PENROSTER_UPDATE_GOLDEN=1, the one switch of every golden file, it writes the
+#        golden files instead)
 set -euo pipefail
 fixture=$(realpath "$1")
 golden="$(cd "$(dirname "$0")" && pwd)/golden"
 regenerate=0
-if [[ "${2:-}" == "--regenerate" || "${PENROSTER_REGENERATE:-}" == "1" ]]; then regenerate=1; fi
+if [[ "${PENROSTER_UPDATE_GOLDEN:-}" == "1" ]]; then regenerate=1; fi
 
 socket="penroster-keys-$$"
 work=$(mktemp -d)

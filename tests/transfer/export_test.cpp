@@ -33,11 +33,11 @@ std::string pad(const std::string& text, size_t width) {
 }
 
 // In Last Name order: Adams, Baker, Clark; added out of order.
-const Fields kBaker = {"Baker", "Bo", "", "", "", "", "", "", "", "", "", "Says \"hi\"", "B2"};
-const Fields kAdams = {"Adams", "Al",    "Acme, Inc.",     "1 Main St", "", "Springfield",
-                       "IL",    "62701", "(217) 555-1212", "42",        "", "",
-                       "A1"};
-const Fields kClark = {"Clark", "Cy", "Zeta", "", "", "", "", "10001", "", "", "", "", "A1"};
+const Contact kBaker = {"Baker", "Bo", "", "", "", "", "", "", "", "", "", "Says \"hi\"", "B2"};
+const Contact kAdams = {"Adams", "Al",    "Acme, Inc.",     "1 Main St", "", "Springfield",
+                        "IL",    "62701", "(217) 555-1212", "42",        "", "",
+                        "A1"};
+const Contact kClark = {"Clark", "Cy", "Zeta", "", "", "", "", "10001", "", "", "", "", "A1"};
 
 class Export : public ProgramFixture {
 protected:
@@ -45,7 +45,8 @@ protected:
         ProgramFixture::SetUp();
         start_program();
         make_list("CLIENTS", "Customers", {});
-        add_records("CLIENTS", {make_record(kBaker), make_record(kAdams), make_record(kClark)});
+        add_records("CLIENTS",
+                    {contact_record(kBaker), contact_record(kAdams), contact_record(kClark)});
         load_list("CLIENTS", 3);
         redraw_main_screen();
         LabelFormat& format = label_format();
@@ -239,7 +240,7 @@ TEST_F(Export, SdfOfOneKeyValue) {
 
 // PENROSTER_CHARSET=UTF-8 writes the code page 437 letters and boxes as UTF-8.
 TEST_F(Export, Utf8WhenTheCharsetSaysSo) {
-    add_records("CLIENTS", {make_record({"M\x81ller", "\xC9\xCD\xBB"})});
+    add_records("CLIENTS", {contact_record({"M\x81ller", "\xC9\xCD\xBB"})});
     for (int& f : label_format().field_flags) f = 0;
     struct Case {
         const char* charset;
@@ -268,7 +269,7 @@ TEST_F(Export, Utf8WhenTheCharsetSaysSo) {
 // none) is there as it was, never a part export.
 TEST_F(Export, FailingWritesShowTheirStatusAndKeepTheOldFile) {
     std::vector<std::vector<uint8_t>> many;
-    for (int i = 0; i < 600; ++i) many.push_back(make_record({"Zz", "Many"}));
+    for (int i = 0; i < 600; ++i) many.push_back(contact_record({"Zz", "Many"}));
     add_records("CLIENTS", many);
     struct Case {
         int error;
@@ -330,7 +331,7 @@ TEST_F(Export, AFullDiskAtTheCommitShowsDiskFull) {
 }
 
 TEST_F(Export, TheCountShowsWhileALongExportRuns) {
-    std::vector<std::vector<uint8_t>> many(2000, make_record({"Many", "M"}));
+    std::vector<std::vector<uint8_t>> many(2000, contact_record({"Many", "M"}));
     add_records("CLIENTS", many);
     BusyClockHost busy_host(22, 10, 30);  // the prompt row
     machine::machine_set_host(&busy_host);

@@ -197,7 +197,7 @@ TEST_F(Import, CharactersWithoutAPcFormAreCounted) {
 // blanks, empty fields and notes of the full 40 characters.
 TEST_F(Import, RoundTripThroughEveryImportableFormat) {
     const std::string notes(40, 'n');
-    const std::vector<Fields> records = {
+    const std::vector<Contact> records = {
         {"Adams", "Al", "Acme, Inc.", "1 \"Main\" St", "", "Springfield", "IL", "62701",
          "(217) 555-1212", "42", "", notes.c_str(), "A1"},
         {"O'Hara", "Bo", "\"Quoted\"", ",", "", "", "", "", "", "", "(555) 555-5555", "a, \"b\", c",
@@ -205,7 +205,7 @@ TEST_F(Import, RoundTripThroughEveryImportableFormat) {
         {"Clark", "", "", "", "Suite 9", " lead", "NY", "", "", "", "", "", "KEY"},
     };
     std::vector<std::vector<uint8_t>> rows;
-    for (const Fields& f : records) rows.push_back(make_record(f));
+    for (const Contact& f : records) rows.push_back(contact_record(f));
     for (const char format : {'s', 'm', 'd'}) {
         SCOPED_TRACE(format);
         const std::string source = std::string("SOURCE") + format;
@@ -396,7 +396,7 @@ TEST_F(Import, ALineOverAMegabyteIsRefused) {
 
 // The record on show and the list's position stay where they were.
 TEST_F(Import, TheCurrentRecordStays) {
-    add_records("CLIENTS", {make_record({"Mills", "Ann"}), make_record({"Zorn", "Zed"})});
+    add_records("CLIENTS", {contact_record({"Mills", "Ann"}), contact_record({"Zorn", "Zed"})});
     load_list("CLIENTS", 2);
     ASSERT_EQ(list_call(kOpGetNext, kIndexLastName), 0);  // Zorn
     write_file("IN.DEL", "A,Adams,Al\r\nB,Young,Yo\r\n");

@@ -67,7 +67,7 @@ std::string columns(int n) {
 }
 
 const std::string kFullNotes(40, 'n');
-const std::vector<Fields> kContacts = {
+const std::vector<Contact> kContacts = {
     {"Adams", "Al", "Acme, Inc.", "1 \"Main\" St", "", "Springfield", "IL", "62701",
      "(217) 555-1212", "42", "", kFullNotes.c_str(), "A1"},
     {"O'Hara", "Bo", "\"Quoted\"", ",", "", "", "", "", "", "", "", "a, \"b\", c", ""},
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(Sqlite3Csv, ExportedFilesReadFieldForField) {
     std::vector<std::vector<uint8_t>> records;
-    for (const Fields& f : kContacts) records.push_back(make_record(f));
+    for (const Contact& f : kContacts) records.push_back(contact_record(f));
     add_records("CLIENTS", records);
     load_list("CLIENTS", 3);
     for (const int f : {kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip,
@@ -98,8 +98,8 @@ TEST_F(Sqlite3Csv, ExportedFilesReadFieldForField) {
                                kPhone1,  kExt,      kPhone2,   kNotes, kLast,  kFirst};
     // The rows in Last Name order, as the export writes them.
     Rows expected;
-    for (const Fields* f : {&kContacts[0], &kContacts[2], &kContacts[1]}) {
-        const std::vector<uint8_t> r = make_record(*f);
+    for (const Contact* f : {&kContacts[0], &kContacts[2], &kContacts[1]}) {
+        const std::vector<uint8_t> r = contact_record(*f);
         expected.emplace_back();
         for (const FieldSlot& slot : order) expected.back().push_back(field_string(r.data(), slot));
     }

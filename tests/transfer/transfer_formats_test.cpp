@@ -14,9 +14,9 @@
 
 namespace {
 
-const Fields kAcme = {"Smith",          "John",        "Acme, Inc.", "1 Main St",      "Suite 2",
-                      "Springfield",    "IL",          "62701-1234", "(217) 555-1212", "42",
-                      "(217) 555-0000", "Says \"hi\"", "VIP"};
+const Contact kAcme = {"Smith",          "John",        "Acme, Inc.", "1 Main St",      "Suite 2",
+                       "Springfield",    "IL",          "62701-1234", "(217) 555-1212", "42",
+                       "(217) 555-0000", "Says \"hi\"", "VIP"};
 
 LabelFormat flags(std::initializer_list<int> selected) {
     LabelFormat format;
@@ -25,9 +25,9 @@ LabelFormat flags(std::initializer_list<int> selected) {
     return format;
 }
 
-std::string exported(int format, const Fields& fields, const LabelFormat& label) {
+std::string exported(int format, const Contact& fields, const LabelFormat& label) {
     std::string out;
-    write_export_record(out, format, make_record(fields).data(), selected_fields(label));
+    write_export_record(out, format, contact_record(fields).data(), selected_fields(label));
     return out;
 }
 
@@ -45,8 +45,8 @@ TEST(ExportLines, SdfLineHasEveryFieldInItsColumns) {
 }
 
 TEST(ExportLines, SdfOfEmptyRecordAndFullWidthFields) {
-    EXPECT_EQ(exported(kFormatSdf, Fields{}, LabelFormat{}), std::string(215, ' ') + "\r\n");
-    Fields full;
+    EXPECT_EQ(exported(kFormatSdf, Contact{}, LabelFormat{}), std::string(215, ' ') + "\r\n");
+    Contact full;
     full.company = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";  // exactly 30
     full.address1 = "abcdefghijklmnopqrstuvwxy";      // exactly 25
     const std::string line = exported(kFormatSdf, full, LabelFormat{});
@@ -102,7 +102,7 @@ TEST(ExportLines, SelectedFieldRecordsByteForByte) {
     for (const SelectedCase& c : cases)
         EXPECT_EQ(exported(c.format, kAcme, flags(c.selected)), c.expected) << c.what;
 
-    Fields no_ext = kAcme;
+    Contact no_ext = kAcme;
     no_ext.ext = "";
     EXPECT_EQ(exported(kFormatDelimited, no_ext, flags({kLabelPhone1})),
               "(217) 555-1212,,Smith,John\r\n");
@@ -175,9 +175,9 @@ TEST(ImportLines, DelimitedAndMailMergeValues) {
 }
 
 TEST(ImportLines, SdfColumns) {
-    const Fields all = kAcme;
+    const Contact all = kAcme;
     std::string line;
-    write_sdf_record(line, make_record(all).data());
+    write_sdf_record(line, contact_record(all).data());
     line.resize(line.size() - 2);  // the reader hands lines without their end
     EXPECT_EQ(imported(kFormatSdf, line, LabelFormat{}),
               "company=Acme, Inc. address1=1 Main St address2=Suite 2 city=Springfield state=IL "
@@ -219,7 +219,7 @@ TEST(ImportLines, TrimTrailingBlanks) {
 // Every delimited and mail-merge line written reads back as the record it came from.
 TEST(ImportLines, WrittenLinesReadBack) {
     static const std::string notes(40, 'N');
-    const Fields tricky[] = {
+    const Contact tricky[] = {
         kAcme,
         {"O\"Brien", "Jo,Ann", "\"Quoted\"", ",", "\"", "", "", "", "", "", "", "", ""},
         {"", "", "", "", "", "", "", "", "", "", "", notes.c_str(), ""},
@@ -227,8 +227,8 @@ TEST(ImportLines, WrittenLinesReadBack) {
     const LabelFormat all = flags({kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip,
                                    kLabelPhone1, kLabelPhone2, kLabelNotes});
     for (const int format : {kFormatMailMerge, kFormatDelimited}) {
-        for (const Fields& f : tricky) {
-            std::vector<uint8_t> original = make_record(f);
+        for (const Contact& f : tricky) {
+            std::vector<uint8_t> original = contact_record(f);
             field_set(original.data(), kKey, "");  // not carried by these formats
             std::string line;
             write_export_record(line, format, original.data(), selected_fields(all));

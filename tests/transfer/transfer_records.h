@@ -1,5 +1,5 @@
-// Contact records with every field, for the export and import tests: a record builder, a list
-// file filled with such records, and a record read back as "name=value" text for assertions.
+// Contact records with every field, for the export and import tests (built by
+// support/contact_record.h): a record read back as "name=value" text for assertions.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,40 +10,7 @@
 
 #include "core/mailing_list.h"
 #include "platform/keyed/record_manager.h"
-
-struct Fields {
-    const char* last = "";
-    const char* first = "";
-    const char* company = "";
-    const char* address1 = "";
-    const char* address2 = "";
-    const char* city = "";
-    const char* state = "";
-    const char* zip = "";
-    const char* phone1 = "";
-    const char* ext = "";
-    const char* phone2 = "";
-    const char* notes = "";
-    const char* key = "";
-};
-
-inline std::vector<uint8_t> make_record(const Fields& f) {
-    std::vector<uint8_t> r(kRecordLength, 0);
-    field_set(r.data(), kLast, f.last);
-    field_set(r.data(), kFirst, f.first);
-    field_set(r.data(), kCompany, f.company);
-    field_set(r.data(), kAddress1, f.address1);
-    field_set(r.data(), kAddress2, f.address2);
-    field_set(r.data(), kCity, f.city);
-    field_set(r.data(), kState, f.state);
-    field_set(r.data(), kZip, f.zip);
-    field_set(r.data(), kPhone1, f.phone1);
-    field_set(r.data(), kExt, f.ext);
-    field_set(r.data(), kPhone2, f.phone2);
-    field_set(r.data(), kNotes, f.notes);
-    field_set(r.data(), kKey, f.key);
-    return r;
-}
+#include "support/contact_record.h"
 
 // The fields of a record that are not empty, as "name=value" in record order; a field whose
 // bytes after its NUL are not all zero fails the test (it would not be a clean key).
