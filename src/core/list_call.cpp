@@ -24,6 +24,13 @@ int list_error_box(int code) {
     return error_box_file(code, list_file_name(app().current_file_name).c_str());
 }
 
+int list_first_contact(int key_number) {
+    int status = list_call(kOpGetFirst, key_number);
+    if (status == kStatusOk && is_header_record(app().working_record))
+        status = list_call(kOpGetNext, key_number);
+    return status;
+}
+
 ListPlace remember_list_place() {
     AppState& a = app();
     ListPlace place;

@@ -11,6 +11,12 @@ int list_call(int operation, int key_number);
 // The error box for a failed call on the loaded list: an I/O error names the list's file.
 int list_error_box(int code);
 
+// Puts the list's position on the first contact under `key_number` (get first, and get next
+// when that gives the header record), read into the working record. The status of the last
+// call; when the index holds nothing but the header record, the working record holds it and
+// the status is end of file.
+int list_first_contact(int key_number);
+
 // The place of the record the list's position stands on, kept to come back to that very
 // record: among records with the same key value, get equal would reach the first of them.
 struct ListPlace {

@@ -275,9 +275,7 @@ int remove_empty_list() {
         // Another program has added contacts meanwhile: the list stays, on its first contact.
         a.record_count = clamp_count(contacts);
         show_record_count();
-        if (list_call(kOpGetFirst, a.active_index) == kStatusOk &&
-            is_header_record(a.working_record))
-            list_call(kOpGetNext, a.active_index);
+        list_first_contact(a.active_index);
         clear_if_header();
         show_record_panel();
         return 0;

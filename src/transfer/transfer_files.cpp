@@ -38,15 +38,6 @@ uint32_t pc_ticks() {
     return machine::peek_dword(bda::kTicks);
 }
 
-// The list's position on the first contact under the index (get first, and get next over the
-// header record), read into the working record.
-int first_contact(int index) {
-    int status = list_call(kOpGetFirst, index);
-    if (status == kStatusOk && is_header_record(app().working_record))
-        status = list_call(kOpGetNext, index);
-    return status;
-}
-
 }  // namespace
 
 int ask_transfer_file_name(const char* label, int format, std::string& name) {
@@ -71,7 +62,7 @@ int return_to_position(const ListPlace& place, int index) {
             return status;
         }
     }
-    const int status = first_contact(index);
+    const int status = list_first_contact(index);
     // A list without contacts under the index leaves no contact on show.
     AppState& a = app();
     if (status != kStatusOk || is_header_record(a.working_record))
