@@ -24,6 +24,7 @@
 
 #include "core/help_texts.h"
 #include "core/label_format.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
 #include "core/program_menu.h"
@@ -63,8 +64,15 @@ struct ReadStream {
 // One import under way: the transaction of the lines not yet committed, the counts.
 struct ImportRun {
     bool in_transaction = false;
-    long pending = 0;  // records inserted since the last commit
+    long pending = 0;      // records inserted since the last commit
+    int lost = kStatusOk;  // the status that lost the list's store (the import ended on it)
 };
+
+// An insert status after which no later line can be stored: the store is out of reach (a
+// server lost, a disk failing) or the batch's transaction is broken.
+bool store_lost(int status) {
+    return status == kStatusIoError || status == kStatusTransactionError;
+}
 
 int list_transaction(int operation) {
     AppState& a = app();
@@ -115,6 +123,20 @@ bool commit_batch(ImportRun& run) {
     return false;
 }
 
+// The import ended on a lost store: the batch under way is given up (its lines and the one
+// that failed are not stored), said once with the status and how many lines.
+void end_lost_batch(ImportRun& run) {
+    if (run.in_transaction) list_transaction(kOpAbortTransaction);
+    run.in_transaction = false;
+    AppState& a = app();
+    a.record_count -= static_cast<int>(run.pending);
+    list_error_box(run.lost);
+    char text[51];
+    std::snprintf(text, sizeof text, "%ld lines were not stored", run.pending + 1);
+    error_box_text(text);
+    run.pending = 0;
+}
+
 // Shows a bad line; true when the user pressed Escape to end the import.
 bool refuse_line(long line_number, const char* why) {
     // The box holds 50 characters: a longer text is cut there.
@@ -132,6 +154,10 @@ bool insert_record(ImportRun& run, uint8_t* record) {
     const int status = record_call(kOpInsert, a.list_position_block, record, length, key,
                                    static_cast<int8_t>(a.active_index));
     a.last_status = status;
+    if (store_lost(status)) {
+        run.lost = status;
+        return false;
+    }
     if (status != kStatusOk) return error_box(status) != key::kEscape;
     ++a.record_count;
     ++run.pending;
@@ -221,10 +247,12 @@ void import_file(int format) {
     begin_batch(run);
     ContactReader reader(file.stream, settings);
     const bool to_the_end = import_contacts(reader, run);
-    commit_batch(run);
+    if (run.lost != kStatusOk) end_lost_batch(run);
+    else commit_batch(run);
     // The records are stored; a list whose indexes could not be built now is still whole,
-    // and the next open builds them.
-    if (const int status = record_bulk_load(a.list_position_block, false)) error_box(status);
+    // and the next open builds them. (After a lost store that is said already.)
+    const int built = record_bulk_load(a.list_position_block, false);
+    if (built != kStatusOk && run.lost == kStatusOk) error_box(built);
     show_record_count();
     return_to_position(place, a.active_index);
     show_import_counts(reader.counts(), to_the_end);

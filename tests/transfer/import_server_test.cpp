@@ -190,12 +190,19 @@ TEST_F(ImportServer, AKilledServerShowsItsStatusKeepsTheCommittedBatchesAndComes
     write_file("IN.DEL", "");
     write_contacts(path_of("IN.DEL"), 1, kLines);
     g_kill_at = 10100;
-    // Escape ends the import at the status of the insert; a key for each box after it.
-    ASSERT_TRUE(import_watching("din\r\x1b  ")) << boxes();
+    // The lost server ends the import by itself: one box with its status, one with the lines
+    // not stored (the failed one and the rest of its batch), a key for each; no box for the
+    // lines after it.
+    ASSERT_TRUE(import_watching("din\r  ")) << boxes();
+    EXPECT_TRUE(host.script_empty());
     EXPECT_TRUE(shown("I/O ERROR")) << boxes();
+    EXPECT_FALSE(shown("TRANSACTION")) << boxes();
+    int status_boxes = 0;
+    for (const std::string& box : g_boxes) status_boxes += box.find("ERROR") != std::string::npos;
+    EXPECT_EQ(status_boxes, 1) << boxes();
     const long committed = app().record_count;
     EXPECT_GT(committed, 0);
-    EXPECT_EQ(committed + lines_not_stored(), g_kill_at - 1) << boxes();
+    EXPECT_EQ(committed + lines_not_stored(), g_kill_at) << boxes();
 
     server("restart");
     std::vector<std::string> names = list_last_names("CLIENTS", kIndexLastName);
