@@ -34,8 +34,7 @@ bool plain_transfer_name(const char* name) {
 }
 
 uint32_t pc_ticks() {
-    machine::update_ticks();
-    return machine::peek_dword(bda::kTicks);
+    return machine::peek_dword(bda::kTicks);  // the read brings the count up to date
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 //   records_keyN ON records(kN, sN) WHERE kN IS NOT NULL          one per key
 // Invariants:
 //  1. record_count is the number of rows of records, kept in the same transaction as every
-//     insert and delete, so stat never scans.
+//     insert and delete, so stat never scans. Inside a transaction of the record manager (an
+//     import's batch) the counters of prx_file are held in `meta_` and written once, just
+//     before its commit: the write lock is held throughout, so no other open sees them.
 //  2. sN of a record is the next_sequence drawn when it got its current value of key N, so
 //     (kN, sN) orders duplicates by insertion, and a changed key goes after its new duplicates.
 //  3. kN is NULL exactly when key N is a null key of the record (left out of the index).
@@ -270,7 +272,7 @@ public:
             for (sqlite3_stmt** s = ks.begin(); s != ks.end(); ++s) sqlite3_finalize(*s);
         for (sqlite3_stmt* s :
              {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_, count_down_,
-              count_, begin_, commit_, rollback_, savepoint_, release_, rollback_to_})
+              count_, read_meta_, write_meta_, begin_, commit_, rollback_, savepoint_, release_, rollback_to_})
             sqlite3_finalize(s);
         // The last connection to close checkpoints the journal into the file and removes it;
         // a query-only one may do that too (the journal holds committed changes only).
@@ -324,6 +326,12 @@ private:
     int write_begin();
     int write_end(int status);
     int draw_sequence(sqlite3_stmt* s, int64_t& sequence);
+    int draw(bool inserted, int64_t& sequence);
+    int count_down();
+    int load_meta();
+    int write_meta();
+    struct Meta;
+    void undo_meta(const Meta& before);
     int key_taken(int key, const uint8_t* data, int64_t id, bool& taken);
     int take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length, uint8_t* key_out);
     int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
@@ -353,7 +361,16 @@ private:
     sqlite3_stmt* savepoint_ = nullptr;
     sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* rollback_to_ = nullptr;
+    sqlite3_stmt* read_meta_ = nullptr;      // record_count, next_sequence
+    sqlite3_stmt* write_meta_ = nullptr;
     Txn txn_ = Txn::None;
+    // The counters of prx_file while a transaction holds them (invariant 1).
+    struct Meta {
+        bool held = false;
+        bool changed = false;
+        int64_t record_count = 0;
+        int64_t next_sequence = 0;
+    } meta_;
     bool bulk_load_ = false;  // invariant 7: indexes set aside until end_bulk_load
 
     Currency cur_;  // the record current and the index position steps go on from
@@ -392,6 +409,8 @@ int SqliteFile::prepare_all() {
     p("SELECT next_sequence FROM prx_file WHERE id = 1", sequence_);
     p("UPDATE prx_file SET record_count = record_count - 1 WHERE id = 1", count_down_);
     p("SELECT record_count FROM prx_file WHERE id = 1", count_);
+    p("SELECT record_count, next_sequence FROM prx_file WHERE id = 1", read_meta_);
+    p("UPDATE prx_file SET record_count = ?1, next_sequence = ?2 WHERE id = 1", write_meta_);
     p("BEGIN IMMEDIATE", begin_);
     p("COMMIT", commit_);
     p("ROLLBACK", rollback_);
@@ -502,6 +521,52 @@ int SqliteFile::draw_sequence(sqlite3_stmt* s, int64_t& sequence) {
     return kOk;
 }
 
+// The counters of prx_file, read once in a transaction (invariant 1).
+int SqliteFile::load_meta() {
+    if (meta_.held) return kOk;
+    ResetOnExit r{read_meta_};
+    const int rc = sqlite3_step(read_meta_);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
+    meta_.record_count = sqlite3_column_int64(read_meta_, 0);
+    meta_.next_sequence = sqlite3_column_int64(read_meta_, 1);
+    meta_.held = true;
+    return kOk;
+}
+
+// After a change that failed: the counters as they were before it, or none when SQLite rolled
+// the whole transaction back.
+void SqliteFile::undo_meta(const Meta& before) { meta_ = txn_ == Txn::Open ? before : Meta{}; }
+
+// Writes the counters a transaction changed back into prx_file, before its commit.
+int SqliteFile::write_meta() {
+    if (!meta_.changed) return kOk;
+    ResetOnExit r{write_meta_};
+    sqlite3_bind_int64(write_meta_, 1, meta_.record_count);
+    sqlite3_bind_int64(write_meta_, 2, meta_.next_sequence);
+    const int rc = sqlite3_step(write_meta_);
+    if (rc != SQLITE_DONE) return status_of(rc);
+    return sqlite3_changes(db_) == 1 ? kOk : kNotKeyedFile;
+}
+
+// A sequence for a record inserted (the count goes up too) or for a key an update changed: from
+// the counters a transaction holds, else drawn in prx_file at once.
+int SqliteFile::draw(bool inserted, int64_t& sequence) {
+    if (txn_ != Txn::Open) return draw_sequence(inserted ? draw_inserted_ : draw_, sequence);
+    if (int st = load_meta()) return st;
+    if (inserted) ++meta_.record_count;
+    sequence = ++meta_.next_sequence;
+    meta_.changed = true;
+    return kOk;
+}
+
+int SqliteFile::count_down() {
+    if (txn_ != Txn::Open) return status_of(run(count_down_));
+    if (int st = load_meta()) return st;
+    --meta_.record_count;
+    meta_.changed = true;
+    return kOk;
+}
+
 // Whether another record than `id` already holds the record's value of a key without
 // duplicates.
 int SqliteFile::key_taken(int key, const uint8_t* data, int64_t id, bool& taken) {
@@ -536,6 +601,7 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
     if (!valid_key(key)) return kInvalidKeyNumber;
     if (int st = write_check(length)) return st;
     if (int st = write_begin()) return st;
+    const Meta meta_before = meta_;
     int status = kOk;
     for (size_t k = 0; k < def_.keys.size() && status == kOk; ++k) {
         bool taken = false;
@@ -543,7 +609,7 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
         if (status == kOk && taken) status = kDuplicateKey;
     }
     int64_t sequence = 0;
-    if (status == kOk) status = draw_sequence(draw_inserted_, sequence);
+    if (status == kOk) status = draw(true, sequence);
     int64_t id = 0;
     if (status == kOk) {
         std::vector<int64_t> sequences(def_.keys.size(), sequence);
@@ -557,7 +623,10 @@ int SqliteFile::insert(const uint8_t* data, uint16_t length, int key, uint8_t* k
         // The file is full when no 32-bit position is left for the record.
         if (status == kOk && (id < 1 || id > UINT32_MAX)) status = kDiskFull;
     }
-    if (int st = write_end(status)) return st;
+    if (int st = write_end(status)) {
+        undo_meta(meta_before);  // the insert was undone
+        return st;
+    }
     cur_.set(def_, key, data, length, sequence, id);
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     std::memcpy(key_out, data + kd.offset, static_cast<size_t>(kd.length));
@@ -570,6 +639,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     if (int st = write_check(length)) return st;
     if (!cur_.has_record) return kInvalidPositioning;
     if (int st = write_begin()) return st;
+    const Meta meta_before = meta_;
     const size_t n = def_.keys.size();
     std::vector<int64_t> sequences(n, 0);
     std::vector<bool> changed(n, false);
@@ -614,7 +684,7 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
     }
     if (status == kOk && std::find(changed.begin(), changed.end(), true) != changed.end()) {
         int64_t sequence = 0;
-        status = draw_sequence(draw_, sequence);
+        status = draw(false, sequence);
         for (size_t k = 0; k < n; ++k)
             if (changed[k]) sequences[k] = sequence;
     }
@@ -627,7 +697,10 @@ int SqliteFile::update(const uint8_t* data, uint16_t length, int key, uint8_t* k
         status = status_of(sqlite3_step(update_));
         sqlite3_clear_bindings(update_);
     }
-    if (int st = write_end(status)) return st;
+    if (int st = write_end(status)) {
+        undo_meta(meta_before);  // the update was undone
+        return st;
+    }
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     cur_.set(def_, key, data, length, sequences[static_cast<size_t>(key)], cur_.id);
     if (!cur_.positioned && had_place) {
@@ -645,6 +718,7 @@ int SqliteFile::erase() {
     if (txn_ == Txn::Broken) return kTransactionError;
     if (!cur_.has_record) return kInvalidPositioning;
     if (int st = write_begin()) return st;
+    const Meta meta_before = meta_;
     int status = check_unchanged();
     if (status == kOk) {
         ResetOnExit r{delete_};
@@ -652,8 +726,11 @@ int SqliteFile::erase() {
         status = status_of(sqlite3_step(delete_));
         if (status == kOk && sqlite3_changes(db_) != 1) status = kInvalidPositioning;
     }
-    if (status == kOk) status = status_of(run(count_down_));
-    if (int st = write_end(status)) return st;
+    if (status == kOk) status = count_down();
+    if (int st = write_end(status)) {
+        undo_meta(meta_before);  // the delete was undone
+        return st;
+    }
     cur_.has_record = false;  // next and previous go on from where it stood
     return kOk;
 }
@@ -782,6 +859,7 @@ int SqliteFile::stat(uint8_t* area, uint16_t& length) {
     const LiveStatementCheck<SqliteFile> check{*this};
     if (length < def_.spec.size()) return kDataBufferTooShort;
     drop_live();
+    if (meta_.held) return stat_answer(def_, meta_.record_count, area, length);
     ResetOnExit r{count_};
     int rc = sqlite3_step(count_);
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotKeyedFile : status_of(rc);
@@ -795,6 +873,7 @@ int SqliteFile::begin_transaction() {
     drop_live();
     if (int st = status_of(run(begin_))) return st;
     txn_ = Txn::Open;
+    meta_ = Meta{};
     return kOk;
 }
 
@@ -804,11 +883,15 @@ int SqliteFile::end_transaction() {
     drop_live();
     int status = kTransactionError;
     if (txn_ == Txn::Open) {
-        int rc = run(commit_);
-        status = (rc == SQLITE_DONE || rc == SQLITE_OK) ? kOk : status_of(rc);
+        status = write_meta();
+        if (status == kOk) {
+            int rc = run(commit_);
+            status = (rc == SQLITE_DONE || rc == SQLITE_OK) ? kOk : status_of(rc);
+        }
     }
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
     txn_ = Txn::None;
+    meta_ = Meta{};
     return status;
 }
 
@@ -818,6 +901,7 @@ int SqliteFile::abort_transaction() {
     drop_live();
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
     txn_ = Txn::None;
+    meta_ = Meta{};
     return kOk;
 }
 

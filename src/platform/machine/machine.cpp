@@ -35,6 +35,7 @@ struct MachineState {
     uint64_t service_calls = 0;  // services called, keyboard polls excepted
     uint64_t calls_at_last_poll = ~0ull;
     bool ticks_read = false;  // the program read the tick count since the last idle poll
+    unsigned calls_to_host_look = 0;  // service calls left before the host looks at its clock
 };
 
 // Memory and state live in static storage, so every peek and poke is a bounds check and one
@@ -59,11 +60,16 @@ inline void note_write(uint32_t address, size_t count) {
         g_state.host->busy();
 }
 
-// A read that touches the tick count (0040:006C-006F) is noted: a loop that polls for a key and
-// watches the clock needs the clock to move while it waits.
-constexpr uint32_t kTicksEnd = bda::kTicks + 4;
+// A read that touches the tick count (0040:006C-006F) or the midnight flag (0040:0070) brings
+// them up to date from the host's clock first, so the clock is read only when the program asks
+// for the time. It is also noted: a loop that polls for a key and watches the clock needs the
+// clock to move while it waits.
+constexpr uint32_t kTicksEnd = bda::kMidnight + 1;
 inline void note_read(uint32_t address, size_t count) {
-    if (address < kTicksEnd && address + count > bda::kTicks) g_state.ticks_read = true;
+    if (address < kTicksEnd && address + count > bda::kTicks) {
+        g_state.ticks_read = true;
+        update_ticks();
+    }
 }
 
 bool is_crtc_index(uint16_t port) { return port == 0x3D4 || port == 0x3B4; }
@@ -136,6 +142,7 @@ void machine_reset(Adapter adapter, Host* host) {
     s.service_calls = 0;
     s.calls_at_last_poll = ~0ull;
     s.ticks_read = false;
+    s.calls_to_host_look = 0;
     s.tick_base = 0;
     s.last_day = 0;
     set_up_bios_data_area(adapter);
@@ -169,6 +176,11 @@ uint16_t peek_word(uint32_t address) {
 }
 
 uint32_t peek_dword(uint32_t address) {
+    note_read(address, 4);  // one look at the clock for the four bytes of the tick count
+    if (address + 3 < kMemorySize) {
+        const uint8_t* m = g_memory + address;
+        return m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<uint32_t>(m[3]) << 24);
+    }
     return peek_word(address) | (static_cast<uint32_t>(peek_word(address + 2)) << 16);
 }
 
@@ -277,6 +289,16 @@ void update_ticks() {
 int speaker_frequency() { return state().speaker_frequency; }
 
 void count_service_call() { ++state().service_calls; }
+
+bool host_look_due() {
+    MachineState& s = state();
+    if (s.calls_to_host_look > 0) {
+        --s.calls_to_host_look;
+        return false;
+    }
+    s.calls_to_host_look = kCallsPerHostLook - 1;
+    return true;
+}
 
 bool take_ticks_read() {
     const bool read = g_state.ticks_read;

@@ -66,7 +66,8 @@ void cpu_halt();
 // from the local time of day, tests leave it at 0.
 void set_tick_base(uint64_t ticks_since_midnight);
 
-// Brings the BIOS tick count up to date with the host clock. Called by every service entry.
+// Brings the BIOS tick count up to date with the host clock. Called when the program reads the
+// tick count or the midnight flag, and after every halt and key wait.
 void update_ticks();
 
 // Speaker state from ports 42h/43h/61h: the frequency sounding now, 0 when silent.
@@ -76,6 +77,10 @@ int speaker_frequency();
 // with no counted call since the previous poll is an idle loop's.
 void count_service_call();
 bool poll_is_idle();
+// Whether the host should look at its clock at this service call: true at one call in
+// kCallsPerHostLook, so a run of calls at memory speed reads the clock seldom.
+constexpr unsigned kCallsPerHostLook = 64;
+bool host_look_due();
 // Whether the program has read the tick count (0040:006C) since the last call, which clears the
 // note; the keyboard status poll calls it each time. An idle poll loop that has not looked at
 // the clock since its last poll is waiting for a key and nothing else.
