@@ -14,7 +14,7 @@
 #include "platform/host/dos_names.h"
 #include "platform/host/program_home.h"
 #include "platform/host/utf8.h"
-#include "platform/keyed/pg_store.h"
+#include "platform/keyed/pg_store_module.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
 #include "platform/machine/keyring.h"
@@ -99,20 +99,30 @@ bool choose_store() {
         record_manager_set_store(keyed::make_sqlite_store);
         return true;
     }
-    if (!keyed::pg_store_names_server(store)) {
+    // The server's store is a module of its own, opened only now (platform/keyed/
+    // pg_store_module.h).
+    std::string problem;
+    const keyed::PgStoreModule* pg = keyed::pg_store_module(problem);
+    if (!pg) {
+        std::fprintf(stderr, "penroster: the PostgreSQL store cannot be loaded: %s\n",
+                     problem.c_str());
+        return false;
+    }
+    if (!pg->names_server(store)) {
         std::fprintf(stderr,
                      "penroster: PENROSTER_STORE is not a PostgreSQL connection string "
                      "(postgresql://... or host=... dbname=...)\n");
         return false;
     }
-    keyed::pg_store_configure(store);
-    std::string problem;
-    if (!keyed::pg_store_probe(problem)) {
+    pg->configure(store);
+    if (!pg->probe(problem)) {
         std::fprintf(stderr, "penroster: the list server of PENROSTER_STORE refused: %s\n",
                      machine::terminal_safe(problem).c_str());
         return false;
     }
-    record_manager_set_store(keyed::make_pg_store);
+    record_manager_set_store(pg->make_store);
+    // The records it reads ahead are dropped at every key wait.
+    machine::add_key_wait_hook(pg->idle);
     return true;
 }
 
@@ -158,7 +168,6 @@ int main(int argc, char** argv) {
     machine::printer_configure(printer ? printer : "");
     machine::add_key_wait_hook(machine::printer_idle);
     machine::add_key_wait_hook(keyed::keyed_store_idle);
-    machine::add_key_wait_hook(keyed::pg_store_idle);
 
     machine::TerminalHost terminal;
     const machine::TerminalStart started = terminal.start();

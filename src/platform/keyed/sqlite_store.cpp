@@ -270,9 +270,9 @@ public:
         if (bulk_load_ && sqlite3_get_autocommit(db_)) build_missing_indexes(db_, def_.keys.size());
         for (auto& ks : keys_)
             for (sqlite3_stmt** s = ks.begin(); s != ks.end(); ++s) sqlite3_finalize(*s);
-        for (sqlite3_stmt* s :
-             {insert_, update_, delete_, old_keys_, draw_inserted_, draw_, sequence_, count_down_,
-              count_, read_meta_, write_meta_, begin_, commit_, rollback_, savepoint_, release_, rollback_to_})
+        for (sqlite3_stmt* s : {insert_, update_, delete_, old_keys_, draw_inserted_, draw_,
+                                sequence_, count_down_, count_, read_meta_, write_meta_, begin_,
+                                commit_, rollback_, savepoint_, release_, rollback_to_})
             sqlite3_finalize(s);
         // The last connection to close checkpoints the journal into the file and removes it;
         // a query-only one may do that too (the journal holds committed changes only).
@@ -361,7 +361,7 @@ private:
     sqlite3_stmt* savepoint_ = nullptr;
     sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* rollback_to_ = nullptr;
-    sqlite3_stmt* read_meta_ = nullptr;      // record_count, next_sequence
+    sqlite3_stmt* read_meta_ = nullptr;  // record_count, next_sequence
     sqlite3_stmt* write_meta_ = nullptr;
     Txn txn_ = Txn::None;
     // The counters of prx_file while a transaction holds them (invariant 1).

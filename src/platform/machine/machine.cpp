@@ -34,7 +34,7 @@ struct MachineState {
     bool interrupts_enabled = true;
     uint64_t service_calls = 0;  // services called, keyboard polls excepted
     uint64_t calls_at_last_poll = ~0ull;
-    bool ticks_read = false;  // the program read the tick count since the last idle poll
+    bool ticks_read = false;          // the program read the tick count since the last idle poll
     unsigned calls_to_host_look = 0;  // service calls left before the host looks at its clock
 };
 
