@@ -104,8 +104,10 @@ int print_label_row(const LabelFormat& format, LabelRow& row) {
     return kPrintDone;
 }
 
-int print_test_pattern() {
-    const LabelFormat& format = label_format();
+namespace {
+
+// The pattern's lines: 1 when all were sent, 0 at the first refusal.
+int print_pattern_lines(const LabelFormat& format) {
     const int across = format.lines_per_label == kRotaryCard ? 1 : row_labels_across(format);
     const std::string pattern(static_cast<size_t>(kPatternLengths[width_index(format)]), 'X');
     const int budget = label_line_budget(format, LabelVariant::kPrint);
@@ -121,4 +123,13 @@ int print_test_pattern() {
     }
     line_end();
     return 1;
+}
+
+}  // namespace
+
+int print_test_pattern() {
+    const int printed = print_pattern_lines(label_format());
+    // The pattern ends at the first give-up, and nothing more is asked then.
+    printer_job_done(printed ? PrintoutEnd::kFinished : PrintoutEnd::kCutShort);
+    return printed;
 }

@@ -15,6 +15,7 @@
 #include "core/list_handle.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
+#include "core/printer_ready.h"
 #include "core/program_state.h"
 #include "labels/label_row.h"
 #include "platform/keyed/record_manager.h"
@@ -160,6 +161,66 @@ int ask_stop_printing() {
     return answer == 1 ? 1 : 0;
 }
 
+namespace {
+
+// The copies' rows after the first carriage return; cut short by the user or not.
+PrintoutEnd print_copy_rows(const LabelFormat& format, int rows) {
+    LabelRow row;
+    for (auto& slot : row.slots) std::memcpy(slot, app().working_record, kRecordLength);
+    for (int r = 0; r < rows; ++r) {
+        if (stop_requested()) return PrintoutEnd::kCutShort;
+        if (print_label_row(format, row) == kPrintEnded) return PrintoutEnd::kCutShort;
+    }
+    return PrintoutEnd::kFinished;
+}
+
+PrintoutEnd print_key_rows(ListJob& job) {
+    uint8_t* first = job.row.slots[0];
+    const int across = labels_across(job.format);
+    printer_cr();
+    if (across > 1) fill_row_slots(job, false);
+    if (print_label_row(job.format, job.row) == kPrintEnded) return PrintoutEnd::kCutShort;
+    // A failed read (other than the end of the list) is shown whatever its slot holds.
+    while (job.last_status != kStatusEndOfFile &&
+           (job.last_status != kStatusOk || last_read_matches(job))) {
+        if (stop_requested()) return PrintoutEnd::kCutShort;
+        if (job.last_status != kStatusOk) {
+            read_failed(job.last_status);
+            return PrintoutEnd::kFinished;
+        }
+        job.last_status = job.reader.next(first);
+        job.last_read = first;
+        if (job.last_status != kStatusOk || !last_read_matches(job)) continue;
+        if (across > 1) fill_row_slots(job, false);
+        if (print_label_row(job.format, job.row) == kPrintEnded) return PrintoutEnd::kCutShort;
+    }
+    return PrintoutEnd::kFinished;
+}
+
+PrintoutEnd print_all_rows(ListJob& job) {
+    uint8_t* first = job.row.slots[0];
+    const int across = labels_across(job.format);
+    if (across > 1) fill_row_slots(job, true);
+    bool waiting = true;
+    while (job.last_status != kStatusEndOfFile) {
+        if (stop_requested()) return PrintoutEnd::kCutShort;
+        if (job.last_status != kStatusOk) {
+            read_failed(job.last_status);
+            return PrintoutEnd::kFinished;
+        }
+        if (print_label_row(job.format, job.row) == kPrintEnded) return PrintoutEnd::kCutShort;
+        job.last_status = job.reader.next(first);
+        waiting = job.last_status == kStatusOk;
+        if (waiting && across > 1) fill_row_slots(job, true);
+    }
+    // The filling ran into the end of the list: the last, partly filled row.
+    if (waiting && print_label_row(job.format, job.row) == kPrintEnded)
+        return PrintoutEnd::kCutShort;
+    return PrintoutEnd::kFinished;
+}
+
+}  // namespace
+
 void print_copies() {
     print_at(kPromptRow, kCountColumn, kYellow, kBlack, "Number of Labels : ");
     int count = 0;
@@ -173,14 +234,9 @@ void print_copies() {
     const int rows = count <= 0 ? 0 : (count + across - 1) / across;
     if (rows == 0) return;
 
-    LabelRow row;
-    for (auto& slot : row.slots) std::memcpy(slot, app().working_record, kRecordLength);
     printer_cr();
     show_printing();
-    for (int r = 0; r < rows; ++r) {
-        if (stop_requested()) break;
-        if (print_label_row(format, row) == kPrintEnded) break;
-    }
+    printer_job_done(print_copy_rows(format, rows));
     clear_printing_notice();
 }
 
@@ -196,25 +252,7 @@ int print_by_key(int index, const char* value) {
     job.last_status = job.reader.read_equal(job.key_value, first);
     job.last_read = first;
     if (job.last_status != kStatusOk || !last_read_matches(job)) return 1;
-
-    const int across = labels_across(job.format);
-    printer_cr();
-    if (across > 1) fill_row_slots(job, false);
-    if (print_label_row(job.format, job.row) == kPrintEnded) return 1;
-    // A failed read (other than the end of the list) is shown whatever its slot holds.
-    while (job.last_status != kStatusEndOfFile &&
-           (job.last_status != kStatusOk || last_read_matches(job))) {
-        if (stop_requested()) return 1;
-        if (job.last_status != kStatusOk) {
-            read_failed(job.last_status);
-            return 1;
-        }
-        job.last_status = job.reader.next(first);
-        job.last_read = first;
-        if (job.last_status != kStatusOk || !last_read_matches(job)) continue;
-        if (across > 1) fill_row_slots(job, false);
-        if (print_label_row(job.format, job.row) == kPrintEnded) return 1;
-    }
+    printer_job_done(print_key_rows(job));
     return 1;
 }
 
@@ -240,22 +278,6 @@ int print_all() {
             return 0;
         }
     }
-
-    const int across = labels_across(job.format);
-    if (across > 1) fill_row_slots(job, true);
-    bool waiting = true;
-    while (job.last_status != kStatusEndOfFile) {
-        if (stop_requested()) return 1;
-        if (job.last_status != kStatusOk) {
-            read_failed(job.last_status);
-            return 1;
-        }
-        if (print_label_row(job.format, job.row) == kPrintEnded) return 1;
-        job.last_status = job.reader.next(first);
-        waiting = job.last_status == kStatusOk;
-        if (waiting && across > 1) fill_row_slots(job, true);
-    }
-    // The filling ran into the end of the list: the last, partly filled row.
-    if (waiting) print_label_row(job.format, job.row);
+    printer_job_done(print_all_rows(job));
     return 1;
 }

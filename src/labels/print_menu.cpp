@@ -4,7 +4,6 @@
 #include "core/help_texts.h"
 #include "core/mailing_list.h"
 #include "core/messages.h"
-#include "core/printer_ready.h"
 #include "core/program_menu.h"
 #include "labels/label_row.h"
 #include "labels/print_jobs.h"
@@ -50,14 +49,9 @@ void print_menu() {
         case kKeyItem:
         case kCompanyItem:
         case kZipCodeItem: print_one_key_value(choice); break;
-        case kRecord:
-            print_copies();
-            printer_job_done();
-            return;
+        case kRecord: print_copies(); return;
         case kEntireDatabase: print_all(); break;
         default: return;
     }
-    // The last labels are told to have failed too, before the notice goes.
-    printer_job_done();
     clear_printing_notice();
 }

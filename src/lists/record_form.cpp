@@ -308,7 +308,9 @@ void edit_record() {
         if (status == kStatusOk) break;
         if (status != kStatusRecordChanged) {
             list_error_box(status);
-            show_what_the_list_holds(place);
+            // In raw mode no list is open (NO OPEN): the typed record stays the working record,
+            // which the raw mode's label printing prints.
+            if (a.raw_mode == 0) show_what_the_list_holds(place);
             break;
         }
         // Another run saved a change to the contact meanwhile. The record as the list holds it

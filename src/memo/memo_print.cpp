@@ -41,9 +41,9 @@ void label(const char* text) {
     strike_off();
 }
 
-}  // namespace
-
-void memo_print() {
+// The memo's lines on the printer, each piece after the printer-ready check: false when the
+// user gave up at one of them (the printout stops where it is).
+bool print_memo_pieces() {
     MemoState& m = memo_state();
     m.clock = machine::calendar_now();
     char date[kDateTextSize];
@@ -51,46 +51,52 @@ void memo_print() {
     const uint8_t* sender = default_record();
     const uint8_t* recipient = app().working_record;
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     strike_on();
     if (printer_options().memo_heading == 1)
         printer_string("                   I N T E R O F F I C E   M E M O R A N D U M\n\n");
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     printer_string("                                        Date:");
     strike_off();
     printer_printf("   %.10s %.4s %.8s\n", date, date + 20, date + 11);
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     label("                                        From:");
     printer_printf("   %s %s\n", slot(sender, kFirst).c_str(), slot(sender, kLast).c_str());
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     label("                                        Dept:");
     printer_printf("   %s\n", slot(sender, kNotes).c_str());
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     label("                                       Phone:");
     printer_printf("   %s", slot(sender, kPhone1).c_str());
     const char ext = field_text(sender, kExt)[0];
     if (ext >= '0' && ext <= '9') printer_printf(" Ext:%s\n\n", slot(sender, kExt).c_str());
     else printer_string("\n\n");
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     label(" TO:");
     printer_printf("   %s %s\n\n", slot(recipient, kFirst).c_str(), slot(recipient, kLast).c_str());
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     label(" Subject:");
     printer_printf(" %-30s\n\n", slot(m.buffer, kMemoSubject).c_str());
 
     for (int line = 0; line < kMemoLineCount; ++line) {
-        if (!printer_ready()) return;
+        if (!printer_ready()) return false;
         const char* text = memo_line(m.buffer, line);
         printer_printf(" %s\n", printer_text(text, strnlen(text, kMemoLineLength)).c_str());
     }
 
-    if (!printer_ready()) return;
+    if (!printer_ready()) return false;
     printer_char(0, kFormFeed);
-    printer_job_done();
+    return true;
+}
+
+}  // namespace
+
+void memo_print() {
+    printer_job_done(print_memo_pieces() ? PrintoutEnd::kFinished : PrintoutEnd::kCutShort);
 }

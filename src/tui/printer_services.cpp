@@ -51,6 +51,15 @@ int printer_drained_status(int port) {
     return machine::printer_drain(port);
 }
 
+int printer_job_end(int port, int cut_short) {
+    if (port < 0 || port > 2) return -1;
+    return machine::printer_end_job(port, cut_short != 0);
+}
+
+bool printer_command_failure(int port, machine::PrintCommandFailure& failure) {
+    return machine::printer_job_failure(port, failure);
+}
+
 void printer_string(const char* text) { send_text(text); }
 
 void printer_printf(const char* format, ...) {

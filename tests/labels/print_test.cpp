@@ -25,6 +25,7 @@
 #include "labels/print_menu.h"
 #include "lists/browse.h"
 #include "lists/list_builder.h"
+#include "lists/record_form.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/printer.h"
 #include "shell/main_menu.h"
@@ -290,6 +291,58 @@ TEST_F(PrinterOff, YesRetriesNoSkipsTheLineEscEndsTheJob) {
     EXPECT_FALSE(file_present("spool/LPT1.PRN"));
 }
 
+TEST_F(PrinterOff, EachRefusalIsAskedOnceAndNothingMoreAtTheJobsEnd) {
+    // The printer stays off. Each case gives exactly the answers to the questions it must ask:
+    // one more question would run the script dry, one fewer would leave keys over.
+    struct Case {
+        const char* name;
+        std::function<void()> format;
+        std::function<void(SwitchingHost&)> keys;
+    };
+    const auto n = [](SwitchingHost& k, int times) {
+        for (int i = 0; i < times; ++i) k.type("n").enter();
+    };
+    const auto one_line = [] {
+        across(1, 0, 1);
+        only({kLabelName});
+    };
+    const auto five_lines = [] {
+        across(1, 0, 5);
+        only({kLabelName, kLabelCompany, kLabelAddress1, kLabelCityState, kLabelZip});
+    };
+    const Case cases[] = {
+        {"labels by key, N to each: one question a label", one_line,
+         [&](SwitchingHost& k) { k.type("kK1\r"), n(k, 4); }},
+        {"a 5-line label, N to each: one question a line", five_lines,
+         [&](SwitchingHost& k) { k.type("r1\r"), n(k, 5); }},
+        {"copies, Esc at the question: the job ends", five_lines,
+         [](SwitchingHost& k) { k.type("r4\r").escape(); }},
+        {"labels, Esc at the question: the job ends", one_line,
+         [](SwitchingHost& k) { k.type("kK1\r").escape(); }},
+        {"the whole list, N then Esc", one_line,
+         [&](SwitchingHost& k) { k.type("en"), n(k, 1), k.escape(); }},
+        {"the pattern ends at the first N", five_lines,
+         [&](SwitchingHost& k) { k.type("t"), n(k, 1); }},
+        {"the pattern, Esc", five_lines, [](SwitchingHost& k) { k.type("t").escape(); }},
+        {"cards, Esc", [] { across(1, 3, kRotaryCard); },
+         [](SwitchingHost& k) { k.type("kK1\r").escape(); }},
+        {"N, then Esc between rows and Yes to stop", one_line,
+         [](SwitchingHost& k) { k.type("kK1\r").paste("n\r\x1b").type("y"); }},
+        {"a key value no contact has: nothing sent, nothing asked", one_line,
+         [](SwitchingHost& k) { k.type("kZZ\r"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switch_off();
+        c.format();
+        c.keys(keys);
+        EXPECT_TRUE(run([] { print_menu(); }));
+        EXPECT_TRUE(keys.script_empty());
+        EXPECT_FALSE(file_present("spool/LPT1.PRN"));
+        EXPECT_EQ(text_at(22, 10, 40), std::string(40, ' '));  // no question left standing
+    }
+}
+
 TEST_F(PrinterOff, TheNoticeAndTheQuestionStandWhileTheJobWaits) {
     keys.type("kK1").enter();  // PRINT menu, Key, K1: the question waits, the script runs dry
     EXPECT_FALSE(run([] { print_menu(); }));
@@ -365,6 +418,54 @@ TEST_F(Printing, AFileAndAPrintCommandGetTheSameBytes) {
         usleep(10 * 1000);
     EXPECT_EQ(file_bytes(file), file_bytes(golden_path("labels/golden/all_3_across.prn")));
     EXPECT_EQ(file_bytes(piped), file_bytes(file));
+}
+
+TEST_F(Printing, APrintCommandThatFailsIsToldWithinItsJob) {
+    load_seven();
+    across(3, 0, 5);
+    struct Case {
+        const char* command;
+        const char* how;
+        const char* said;  // the first line of its standard error
+    };
+    const Case cases[] = {
+        {"|false", "The print command failed: exit status 1", ""},
+        {"|cat > /dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1",
+         "The print command failed: exit status 1",
+         "lp: Error - no default destination available."},
+        {"|nosuchcommand-penroster -o raw", "The print command failed: exit status 127",
+         "sh: 1: nosuchcommand-penroster: not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        machine::printer_configure(c.command);
+        host.type("en");  // the whole list; the box comes while the job runs
+        EXPECT_FALSE(run([] { print_menu(); }));
+        EXPECT_EQ(text_at(10, 37, 7), " ERROR ");
+        const std::string how = c.how;
+        const int width = static_cast<int>(how.size());
+        EXPECT_EQ(text_at(11, 16 + (50 - width) / 2, width), how);
+        EXPECT_NE(text_at(12, 16, 50).find(c.said), std::string::npos) << text_at(12, 16, 50);
+        // One key closes it, the job is over and nothing more is asked.
+        machine::printer_configure(c.command);
+        host.type("en ");
+        EXPECT_TRUE(run([] { print_menu(); }));
+        EXPECT_TRUE(host.script_empty());
+        EXPECT_EQ(text_at(20, 23, 40), std::string(40, ' '));  // the notice has gone
+    }
+}
+
+TEST_F(Printing, RawModeLabelsPrintTheTypedRecord) {
+    // Edit in raw mode, "Raw" in Last, F7: NO OPEN, a key; then two labels of it.
+    ASSERT_EQ(app().raw_mode, 1);
+    across(1, 0, 1);
+    only({kLabelName});
+    host.type("Raw").extended(0x41).type(" ");  // F7
+    ASSERT_TRUE(run([] { edit_record(); }));
+    host.type("2\r");
+    ASSERT_TRUE(run([] { print_copies(); }));
+    const std::string label = " Raw" + std::string(22, ' ') + "\r\n\r\n";
+    EXPECT_EQ(shown(printed()), shown("\r" + label + label));
 }
 
 TEST_F(Printing, EscBetweenRowsAsksToStop) {

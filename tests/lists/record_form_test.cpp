@@ -372,6 +372,11 @@ TEST_F(RecordForm, EditInRawModeShowsNoOpenAndKeepsTheTypedRecord) {
     EXPECT_FALSE(run([] { edit_record(); }));
     EXPECT_EQ(text_at(11, 16, 50), padded(blanks(21) + "NO OPEN", 50));
     EXPECT_EQ(working(kLast), "Smith");
+    // After the box too: the panel shows the typed record, which raw-mode labels print.
+    host.type("Raw").extended(key::kScanF7).type(" ");
+    ASSERT_TRUE(run([] { edit_record(); }));
+    EXPECT_EQ(working(kLast), "Rawth");
+    EXPECT_EQ(panel_last(), padded("Rawth", 15));
 }
 
 // F3 and F4 copy a field and go on to the next one; the header record's mark never becomes

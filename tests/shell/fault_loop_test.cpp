@@ -291,7 +291,7 @@ private:
         arm_fault(fault);
         run.returned = MachineFixture::run([&] {
             run.result = op.body();
-            machine::printer_idle();  // the job ends as the program next waits for a key
+            machine::printer_idle();  // what is still held goes out as the program waits
         });
         run.failed = machine::host_fault_failed_kinds();
         run.outcome = disarm_fault();

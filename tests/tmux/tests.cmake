@@ -19,6 +19,8 @@ endif()
 #                too-small notice, "Quit ? " never answered by keys typed ahead of it;
 #  labels_print  the Design screen set to 3 across, PRINT, Entire Database to a file target,
 #                the bytes compared;
+#  printer_failures  a failing print command (`|false`, one that does not exist) told within
+#                its job; the record typed at Edit in raw mode printed as labels;
 #  memo          memos written, quit, restart, found in the memo list; a pasted paragraph of
 #                2,000 characters stored whole;
 #  shared_lists  two PCs on one list of the PostgreSQL test server (skipped without one);
@@ -27,7 +29,7 @@ endif()
 # Each runs its program on tmux servers of its own (-L names with the script's process id) in
 # a program directory of its own, so they run beside each other and beside the other tests.
 if(TMUX_EXECUTABLE)
-  foreach(script program_road colours typeahead labels_print memo shared_lists readonly_home)
+  foreach(script program_road colours typeahead labels_print printer_failures memo shared_lists readonly_home)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
     set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

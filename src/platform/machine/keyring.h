@@ -53,7 +53,7 @@ void keyboard_reset();
 
 namespace machine {
 // Blocks until a keystroke is in the ring and removes it: the BIOS keyboard service's wait.
-// Before sleeping it runs the key-wait hooks (the printer ends a quiet job, the keyed store
+// Before sleeping it runs the key-wait hooks (the printer writes what it holds, the keyed store
 // releases its read snapshots). With no host attached and an empty ring it ends the run.
 uint16_t keyboard_wait_key();
 // Registers a function run each time the program starts waiting for a key. Hooks are wiring,

@@ -8,23 +8,31 @@
 //  1. Bytes sent are held in `pending` and written in order; a byte is dropped only when the
 //     target cannot be opened, its job has failed, or kMaxPending bytes already wait.
 //  2. The status byte is kPrinterReady unless the target has a fault: 08h when it cannot be
-//     opened or written (or the job's command died or exited non-zero), 20h when the disk is
-//     full, 01h when the command has taken no bytes for kPipeTimeoutMs. A status read first
-//     writes what is pending when a fault stands, when kFlushAt bytes wait, or when nothing
-//     was written for kStatusFlushMs, so a full disk shows within a few kilobytes or
-//     milliseconds, while a label job that asks before every label costs no write each time.
+//     opened or written (or the job's command could not start, died or exited non-zero), 20h
+//     when the disk is full, 01h when the command has taken no bytes for kPipeTimeoutMs. A
+//     status read first writes what is pending when a fault stands, when kFlushAt bytes wait,
+//     or when nothing was written for kStatusFlushMs, so a full disk shows within a few
+//     kilobytes or milliseconds, while a label job that asks before every label costs no write
+//     each time.
 //  3. A job's command runs through /bin/sh -c with the bytes on its standard input, standard
-//     output and error on /dev/null and no other descriptor; the bytes never reach its command
-//     line. The job ends when the printer goes quiet while the program waits for a key
-//     (printer_idle) and at printer_shutdown: its input is closed and its exit waited for
-//     at most kJobEndWaitMs (kShutdownWaitMs at exit), once; a command that exits non-zero
-//     makes the next status read say 08h. It runs in a session of its own, away from the
-//     terminal, so a command still running says nothing on the screen.
+//     output on /dev/null, standard error into a small capture (its first line tells a failure)
+//     and no other descriptor; the bytes never reach its command line, and its environment is
+//     the program's without the list server's connection string and password. The job ends
+//     when its printout ends (printer_end_job) and at printer_shutdown: its input is closed
+//     and its exit waited for (kPipeTimeoutMs at a printout's end, kShutdownWaitMs at exit),
+//     once; a command still running then is let go, and its failure is told at the next
+//     status read. A failure seen while the job runs (the command gone, or exited non-zero)
+//     is kept with its exit status and first line of standard error for printer_job_failure.
+//     It runs in a session of its own, away from the terminal, so a command still running
+//     says nothing on the screen.
 //  4. A file without any write permission bit is a printer that is not ready, whoever runs the
 //     program.
 //  5. A target that is not a regular file (a FIFO, a device) is written without blocking, as a
 //     command's pipe is: a reader that stops reading is a time-out, one that has gone away an
 //     I/O error, and the next byte or status read opens the target again.
+//  6. A write that waits on a command or FIFO that takes its bytes slowly looks at the keyboard
+//     every kKeyLookMs: with a key waiting (Esc to stop the job) and room to hold the bytes, it
+//     returns at once and the bytes wait, so the job sees the key within a tenth of a second.
 #include "platform/machine/printer.h"
 
 #include <errno.h>
@@ -32,18 +40,25 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/host/cp437.h"
 #include "platform/host/dos_names.h"
 #include "platform/host/host_files.h"
+#include "platform/host/utf8.h"
+#include "platform/machine/host.h"
 #include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
+#include "platform/machine/machine.h"
 
 extern char** environ;
 
@@ -54,24 +69,36 @@ constexpr const char* kSpoolName = "LPT1.PRN";
 constexpr size_t kFlushAt = 4096;
 constexpr size_t kMaxPending = 64 * 1024;
 constexpr int kStatusFlushMs = 50;
-// A command that takes no bytes for this long is a printer that is not ready (time-out).
+// A command that takes no bytes for this long is a printer that is not ready (time-out); a
+// command whose input is closed at the end of its printout is waited for as long.
 constexpr int kPipeTimeoutMs = 3000;
-// Ending a job: how long its last bytes and its command's exit are waited for in all, at a key
-// wait and at exit. A command still running after that is let go and not waited for again.
+// How long a command that has stopped taking bytes, or a job the user ended, is waited for;
+// and the wait at exit. A command still running after that is let go and not waited for again.
 constexpr int kJobEndWaitMs = 500;
 constexpr int kShutdownWaitMs = 900;
+// A write waiting on a slow reader looks at the keyboard this often (invariant 6).
+constexpr int kKeyLookMs = 50;
+// The capture of a command's standard error: its first line is all that is told.
+constexpr size_t kErrorCapture = 4096;
+// What a print command must not see of the program's environment: the list server's
+// connection string (it may carry the password) and libpq's password.
+constexpr const char* kHiddenFromCommands[] = {"PENROSTER_STORE", "PGPASSWORD"};
 
 struct PrinterState {
-    bool command = false;       // target is "|command"
-    bool stream = false;        // the open target is a FIFO or a device (invariant 5)
-    std::string target;         // the file path ("" = LPT1.PRN in home) or the command
-    std::string pending;        // bytes sent and not yet written
-    int fd = -1;                // the open file, or the pipe to the running job
-    pid_t job = -1;             // the running job's command
-    uint8_t fault = 0;          // 0, or the fault bits of invariant 2
-    bool open_failed = false;   // the last open failed; sends do not retry until a status read
-    bool reported = false;      // a status read has already told of this job's fault
-    bool failed_job = false;    // an ended job failed unseen: the next status read says 08h
+    bool command = false;      // target is "|command"
+    bool stream = false;       // the open target is a FIFO or a device (invariant 5)
+    std::string target;        // the file path ("" = LPT1.PRN in home) or the command
+    std::string pending;       // bytes sent and not yet written
+    int fd = -1;               // the open file, or the pipe to the running job
+    pid_t job = -1;            // the running job's command
+    int error_fd = -1;         // the capture of the running job's standard error
+    bool job_exited = false;   // the running job's command has been waited for
+    uint8_t fault = 0;         // 0, or the fault bits of invariant 2
+    bool open_failed = false;  // the last open failed; sends do not retry until a status read
+    bool reported = false;     // a status read has already told of this job's fault
+    bool failed_job = false;   // a let-go job failed unseen: the next status read says 08h
+    bool has_failure = false;  // `failure` holds a failure of this job's command, untold
+    PrintCommandFailure failure;
     int64_t last_write_ms = 0;  // when pending bytes were last handed to the target
     struct Ending {
         pid_t pid;
@@ -106,6 +133,12 @@ const PrinterClock* printer_clock = &kRealClock;
 
 int64_t now_ms() { return printer_clock->now_ms(); }
 
+// A key waits for the program (typed at the terminal and not read yet).
+bool key_typed() {
+    if (Host* host = machine_host()) host->take_input();
+    return !keyring_empty() || keyboard_queued() > 0;
+}
+
 // Writes to the pipe with SIGPIPE held back, so a command that has gone away gives EPIPE and
 // never kills the program, whatever the disposition of SIGPIPE.
 ssize_t write_to_pipe(int fd, const char* bytes, size_t count) {
@@ -125,9 +158,71 @@ ssize_t write_to_pipe(int fd, const char* bytes, size_t count) {
     return n;
 }
 
+// The first line of a command's standard error, in code page 437: what the capture holds up to
+// the first line end, control characters as blanks, a character code page 437 lacks as "?".
+std::string first_error_line(int fd) {
+    if (fd < 0) return {};
+    char bytes[kMaxErrorLine * 4];
+    const ssize_t n = pread(fd, bytes, sizeof bytes, 0);
+    std::string line;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+    const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+    for (size_t i = 0; i < count && line.size() < kMaxErrorLine;) {
+        if (b[i] == '\n' || b[i] == '\r' || b[i] == 0) break;
+        char32_t character = b[i];
+        size_t length = 1;
+        if (b[i] >= 0x80) {
+            length = utf8_length(b[i]);
+            bool incomplete = false;
+            if (!length || !utf8_decode(b + i, count - i, length, character, incomplete)) {
+                if (incomplete) break;  // cut off by the capture's end
+                character = U'?';
+                length = 1;
+            }
+        }
+        i += length;
+        const int code =
+            character < 0x20 || character == 0x7F ? ' ' : cp437_from_unicode(character);
+        line.push_back(static_cast<char>(code < 0 ? '?' : code));
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// The command ended with `status`: a failure unless it exited by itself with status 0.
+bool failed_status(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
+
+// Waits for the running job's command until `deadline` (once: a command already waited for is
+// not waited for again); a non-zero exit or a signal becomes the job's failure, with the first
+// line of its standard error. True when it has exited.
+bool wait_for_job(PrinterState& p, int64_t deadline) {
+    if (p.job <= 0) return true;
+    if (p.job_exited) return true;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(p.job, &status, WNOHANG);
+        if (r == p.job || (r < 0 && errno != EINTR)) {
+            p.job_exited = true;
+            if (r == p.job && failed_status(status)) {
+                p.has_failure = true;
+                p.failure = PrintCommandFailure{};
+                p.failure.kind = WIFSIGNALED(status) ? PrintCommandFailure::kSignalled
+                                                     : PrintCommandFailure::kExited;
+                p.failure.code = WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status);
+                p.failure.error_line = first_error_line(p.error_fd);
+                p.fault = kPrinterIoError;
+            }
+            return true;
+        }
+        if (now_ms() >= deadline) return false;
+        printer_clock->pause(2);
+    }
+}
+
 // Hands the pending bytes to the running job, waiting for it until `deadline`; the fault bits
-// after it.
-void flush_pipe(PrinterState& p, int64_t deadline) {
+// after it. With `watch_keys`, a key typed meanwhile ends the wait while the bytes still fit
+// (invariant 6).
+void flush_pipe(PrinterState& p, int64_t deadline, bool watch_keys) {
     size_t done = 0;
     while (done < p.pending.size()) {
         const ssize_t n = write_to_pipe(p.fd, p.pending.data() + done, p.pending.size() - done);
@@ -141,7 +236,9 @@ void flush_pipe(PrinterState& p, int64_t deadline) {
                 p.fault = kPrinterTimeout;  // the command takes nothing: as a busy printer
                 break;
             }
-            printer_clock->wait_writable(p.fd, static_cast<int>(left));
+            if (watch_keys && p.pending.size() < kMaxPending && key_typed()) break;
+            printer_clock->wait_writable(p.fd,
+                                         static_cast<int>(left < kKeyLookMs ? left : kKeyLookMs));
             continue;
         }
         p.fault = kPrinterIoError;
@@ -155,11 +252,21 @@ void flush_pipe(PrinterState& p, int64_t deadline) {
             p.fd = -1;
             break;
         }
-        // The command has gone away: the rest of this job is lost.
+        // The command has gone away: the rest of this job is lost. How it ended tells why; one
+        // that ended well, or still runs, stopped reading the job.
         done = p.pending.size();
+        wait_for_job(p, now_ms() + kJobEndWaitMs);
+        if (!p.has_failure) {
+            p.has_failure = true;
+            p.failure = PrintCommandFailure{};
+            p.failure.kind = PrintCommandFailure::kStoppedReading;
+            p.failure.error_line = first_error_line(p.error_fd);
+        }
     }
     p.pending.erase(0, done);
     if (p.fault == kPrinterTimeout && p.pending.empty()) p.fault = 0;
+    // A command that has already failed (its bytes may still sit in the pipe) is told now.
+    if (p.command && p.fault == 0 && p.job > 0) wait_for_job(p, 0);
 }
 
 void flush_file(PrinterState& p) {
@@ -170,14 +277,16 @@ void flush_file(PrinterState& p) {
     else p.fault = (errno == ENOSPC || errno == EDQUOT) ? kPrinterOutOfPaper : kPrinterIoError;
 }
 
-void flush(PrinterState& p, int64_t pipe_deadline) {
+void flush(PrinterState& p, int64_t pipe_deadline, bool watch_keys) {
     if (p.fd < 0 || p.pending.empty()) return;
     p.last_write_ms = now_ms();
-    if (p.command || p.stream) flush_pipe(p, pipe_deadline);
+    if (p.command || p.stream) flush_pipe(p, pipe_deadline, watch_keys);
     else flush_file(p);
 }
 
-void flush(PrinterState& p) { flush(p, now_ms() + kPipeTimeoutMs); }
+// A write during a job: a slow reader is waited for by the time-out rules, the keyboard
+// watched meanwhile.
+void flush(PrinterState& p) { flush(p, now_ms() + kPipeTimeoutMs, true); }
 
 // At a status read: what is pending goes out now unless little waits and it was written lately
 // (invariant 2).
@@ -214,34 +323,78 @@ bool open_file(PrinterState& p) {
     return true;
 }
 
+// The environment a print command gets: the program's, without what it must not see.
+std::vector<char*> command_environment() {
+    std::vector<char*> kept;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        bool hidden = false;
+        for (const char* name : kHiddenFromCommands) {
+            const size_t length = std::strlen(name);
+            if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') hidden = true;
+        }
+        if (!hidden) kept.push_back(*entry);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+// A capture of at most kErrorCapture bytes for a command's standard error: a memory file that
+// cannot grow past that, so a command that writes more gets a write error, never a full disk
+// or a blocked pipe. /dev/null when none can be made.
+int make_error_capture() {
+    const int fd = memfd_create("penroster-print-stderr", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return -1;
+    if (ftruncate(fd, static_cast<off_t>(kErrorCapture)) != 0 ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void could_not_start(PrinterState& p, int error) {
+    p.has_failure = true;
+    p.failure = PrintCommandFailure{};
+    p.failure.kind = PrintCommandFailure::kCouldNotStart;
+    p.failure.code = error;
+}
+
 // Starts the job's command with a pipe on its standard input (invariant 3). The command is
-// spawned, not forked: file actions put the pipe on its standard input and /dev/null on its
-// output and error and close every other descriptor; its signals are the defaults, none held
-// back, whatever the program ignores or blocks.
+// spawned, not forked: file actions put the pipe on its standard input, /dev/null on its
+// output, the capture on its error and close every other descriptor; its signals are the
+// defaults, none held back, whatever the program ignores or blocks.
 bool start_job(PrinterState& p) {
-    if (p.target.empty()) return false;
+    p.has_failure = false;
+    if (p.target.empty()) {
+        could_not_start(p, ENOENT);
+        return false;
+    }
     int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        could_not_start(p, errno);
+        return false;
+    }
     const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_fd < 0) {
+        could_not_start(p, errno);
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
         return false;
     }
+    const int error_fd = make_error_capture();
     std::string command = p.target;
     char shell_name[] = "sh";
     char dash_c[] = "-c";
     char* argv[] = {shell_name, dash_c, command.data(), nullptr};
+    std::vector<char*> environment = command_environment();
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
-    bool made = posix_spawn_file_actions_init(&actions) == 0;
-    if (made && posix_spawnattr_init(&attributes) != 0) {
+    int error = posix_spawn_file_actions_init(&actions);
+    if (error == 0 && (error = posix_spawnattr_init(&attributes)) != 0)
         posix_spawn_file_actions_destroy(&actions);
-        made = false;
-    }
     pid_t pid = -1;
-    if (made) {
+    if (error == 0) {
         sigset_t every, none;
         sigfillset(&every);
         sigdelset(&every, SIGKILL);
@@ -251,72 +404,76 @@ bool start_job(PrinterState& p) {
         const bool ready =
             posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, null_fd, 1) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, null_fd, 2) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, error_fd >= 0 ? error_fd : null_fd, 2) ==
+                0 &&
             posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
             posix_spawnattr_setsigdefault(&attributes, &every) == 0 &&
             posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
                                                       POSIX_SPAWN_SETSID) == 0;
-        if (ready && posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ) != 0)
-            pid = -1;
+        error = ready
+                    ? posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environment.data())
+                    : ENOMEM;
+        if (error != 0) pid = -1;
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ::close(pipe_fds[0]);
     ::close(null_fd);
     if (pid < 0) {
+        could_not_start(p, error != 0 ? error : ENOMEM);
         ::close(pipe_fds[1]);
+        if (error_fd >= 0) ::close(error_fd);
         return false;
     }
     fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
     p.fd = pipe_fds[1];
     p.job = pid;
+    p.error_fd = error_fd;
+    p.job_exited = false;
     p.fault = 0;
     return true;
 }
 
-// Reaps ended commands; the one named by `waited` (a job just ended) is waited for until
-// `deadline`, the others only looked at. A failure is kept for the next status read.
-void reap_ended(PrinterState& p, pid_t waited = -1, int64_t deadline = 0) {
+// Reaps the commands of ended jobs that were let go, only looking at them. A failure not told
+// while the job ran is kept for the next status read.
+void reap_ended(PrinterState& p) {
     for (size_t i = 0; i < p.ending.size();) {
         int status = 0;
         const pid_t r = waitpid(p.ending[i].pid, &status, WNOHANG);
-        if (r == 0 && p.ending[i].pid == waited && now_ms() < deadline) {
-            printer_clock->pause(2);
-            continue;
-        }
         if (r == 0) {
             ++i;  // still running: looked at again later
             continue;
         }
-        const bool failed = r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        if (failed && !p.ending[i].reported) p.failed_job = true;
+        if (r > 0 && failed_status(status) && !p.ending[i].reported) p.failed_job = true;
         p.ending.erase(p.ending.begin() + static_cast<long>(i));
     }
 }
 
-// Ends the current job (or closes the file): what is pending is written first. Its bytes and
-// its command's exit are waited for `wait_ms` in all.
-void end_job(PrinterState& p, int wait_ms) {
+// Ends the current job (or closes the file). Unless `cut_short`, what is pending is written
+// first, by the time-out rules until `wait_ms` from now; cut short, only what the target takes
+// at once, the rest dropped. The command's exit is waited for until the same moment; its
+// failure is kept for printer_job_failure unless the job was cut short (the user ended it:
+// nothing more is told of it).
+void end_job(PrinterState& p, bool cut_short, int wait_ms) {
     const int64_t deadline = now_ms() + wait_ms;
-    const pid_t ended = p.job;
-    flush(p, deadline);
-    if (p.command && !p.pending.empty()) p.fault = kPrinterIoError;  // bytes the job never took
+    flush(p, cut_short ? 0 : deadline, false);
     if (p.fd >= 0) ::close(p.fd);
     p.fd = -1;
     p.open_failed = false;
+    p.pending.clear();  // a job's bytes never go to the next job
     if (p.command) {
-        if (p.job > 0) {
-            // Bytes lost to a command that went away count as a failed job.
-            if (p.fault == kPrinterIoError && !p.reported) p.failed_job = true;
-            p.ending.push_back({p.job, p.reported || p.failed_job});
-        }
+        if (p.job > 0 && !wait_for_job(p, deadline))
+            p.ending.push_back({p.job, cut_short || p.reported || p.has_failure});
+        if (p.error_fd >= 0) ::close(p.error_fd);
+        p.error_fd = -1;
         p.job = -1;
+        p.job_exited = false;
         p.reported = false;
-        p.pending.clear();  // a job's bytes never go to the next job's command
-        p.fault = 0;
+        if (cut_short) p.has_failure = false;
     }
-    reap_ended(p, ended, deadline);
+    p.fault = 0;
+    reap_ended(p);
 }
 
 // Makes sure the target is open (a job is running); false with the fault set when not.
@@ -334,7 +491,7 @@ uint8_t port0_status(PrinterState& p) { return p.fault ? p.fault : kPrinterReady
 
 void printer_configure(const std::string& target) {
     PrinterState& p = printer();
-    end_job(p, kJobEndWaitMs);
+    end_job(p, false, kJobEndWaitMs);
     p = PrinterState{};
     if (!target.empty() && target[0] == '|') {
         p.command = true;
@@ -373,6 +530,12 @@ uint8_t printer_query(int port) {
             p.open_failed = false;  // the next byte tries again
             return could_not_start ? kPrinterIoError : kPrinterReady;
         }
+        if (p.fault == kPrinterIoError && p.reported) {
+            // The job's command has gone and that was told: asked again, the printer is tried
+            // afresh, so the next byte starts the command once more.
+            end_job(p, true, kJobEndWaitMs);
+            return kPrinterReady;
+        }
         flush_for_status(p);
         if (p.fault) p.reported = true;
         return port0_status(p);
@@ -385,13 +548,38 @@ uint8_t printer_query(int port) {
 uint8_t printer_drain(int port) {
     if (port != 0) return kPrinterOffline;
     PrinterState& p = printer();
-    if (p.fault == 0) flush(p);
-    return printer_query(port);
+    if (!p.pending.empty()) {
+        if (p.fd < 0 && !p.command) ensure_open(p);
+        flush(p, now_ms() + kPipeTimeoutMs, false);
+    }
+    if (!p.pending.empty()) return p.fault ? p.fault : kPrinterIoError;
+    return p.has_failure ? kPrinterIoError : kPrinterReady;
 }
 
-void printer_idle() { end_job(printer(), kJobEndWaitMs); }
+uint8_t printer_end_job(int port, bool cut_short) {
+    if (port != 0) return kPrinterOffline;
+    PrinterState& p = printer();
+    end_job(p, cut_short, cut_short ? kJobEndWaitMs : kPipeTimeoutMs);
+    return p.has_failure ? kPrinterIoError : kPrinterReady;
+}
 
-void printer_shutdown() { end_job(printer(), kShutdownWaitMs); }
+bool printer_job_failure(int port, PrintCommandFailure& out) {
+    PrinterState& p = printer();
+    if (port != 0 || !p.has_failure) return false;
+    p.has_failure = false;
+    p.reported = true;
+    out = p.failure;
+    return true;
+}
+
+void printer_idle() {
+    PrinterState& p = printer();
+    // What waits goes out while the program waits for a key, as far as the target takes it at
+    // once; the job goes on.
+    if (p.fault == 0) flush(p, now_ms(), false);
+}
+
+void printer_shutdown() { end_job(printer(), false, kShutdownWaitMs); }
 
 void printer_set_clock(const PrinterClock* clock) { printer_clock = clock ? clock : &kRealClock; }
 

@@ -644,6 +644,8 @@ void TerminalHost::take_input() {
         pollfd fd = {s.in_fd, POLLIN, 0};
         if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN) || !read_input(s)) break;
     }
+    // A lone Esc whose delay has run out is a key that has arrived.
+    s.decoder->expire(s.now_ms());
     deliver_keys(s);
     s.last_input_ns = monotonic_ns();
 }

@@ -17,6 +17,7 @@
 
 #include "platform/host/host_files.h"
 #include "platform/machine/interrupts.h"
+#include "platform/machine/keyring.h"
 #include "support/machine_fixture.h"
 
 using namespace machine;
@@ -88,7 +89,7 @@ TEST_F(Printer, ACommandGetsExactlyTheBytesOnItsInputAndNoOtherDescriptor) {
                       quoted("FDS.TXT"));
     const std::string bytes = every_byte() + "'; touch " + quoted("PWNED") + "; $(false) `id`\n";
     EXPECT_EQ(send_all(bytes), kPrinterReady);
-    printer_idle();
+    EXPECT_EQ(printer_end_job(0, false), kPrinterReady);
     ::close(leaky);
     EXPECT_EQ(printer_query(0), kPrinterReady);
     EXPECT_EQ(read_file("GOT.BIN"), bytes);
@@ -126,31 +127,108 @@ TEST_F(Printer, ACommandStartsWithTheDefaultSignalsWhateverTheProgramIgnoresOrBl
 TEST_F(Printer, EachJobRunsTheCommandOnce) {
     printer_configure("|{ cat; echo '|'; } >> " + quoted("JOBS.TXT"));
     send_all("one");
-    printer_idle();
-    printer_idle();  // quiet with nothing printed: no job
+    printer_idle();  // a key wait inside the job (a question): the job goes on
+    send_all(" more");
+    EXPECT_EQ(printer_end_job(0, false), kPrinterReady);
+    EXPECT_EQ(printer_end_job(0, false), kPrinterReady);  // nothing printed: no job
     send_all("two");
-    printer_shutdown();
-    EXPECT_EQ(read_file("JOBS.TXT"), "one|\ntwo|\n");
+    printer_end_job(0, false);
+    // The end of a job waits for its command: the file is whole when the job has ended.
+    EXPECT_EQ(read_file("JOBS.TXT"), "one more|\ntwo|\n");
 }
 
-TEST_F(Printer, AFailedJobIsReportedOnTheNextStatusRead) {
-    printer_configure("|cat > /dev/null; exit 3");
+TEST_F(Printer, ACommandThatFailsIsToldForItsOwnJobWithTheFirstLineOfItsErrors) {
+    using Kind = PrintCommandFailure::Kind;
+    struct Case {
+        const char* command;
+        size_t bytes;
+        Kind kind;
+        int code;
+        const char* error_line;
+    };
+    const Case cases[] = {
+        {"|cat > /dev/null; exit 3", 10, Kind::kExited, 3, ""},
+        {"|false", 10, Kind::kExited, 1, ""},
+        {"|cat > /dev/null; echo 'lp: Error - no default destination available.' >&2; "
+         "echo second >&2; exit 1",
+         10, Kind::kExited, 1, "lp: Error - no default destination available."},
+        {"|nosuchcommand-penroster -o raw", 10, Kind::kExited, 127,
+         "sh: 1: nosuchcommand-penroster: not found"},
+        {"|cat > /dev/null; kill -9 $$", 10, Kind::kSignalled, 9, ""},
+        // UTF-8 on its standard error comes in code page 437; a tab becomes a blank.
+        {"|cat > /dev/null; printf 'M\303\274ller:\tcaf\303\251 \342\202\254\n' >&2; exit 2", 10,
+         Kind::kExited, 2, "M\x81ller: caf\x82 ?"},
+        // A command that ends well but leaves most of the job unread.
+        {"|exit 0", 200000, Kind::kStoppedReading, 0, ""},
+        {"|", 10, Kind::kCouldNotStart, ENOENT, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        printer_configure(c.command);
+        send_all(std::string(c.bytes, 'x'));
+        // Told either while the job runs (a status read) or at its end, never later.
+        PrintCommandFailure failure;
+        bool told = false;
+        if (printer_query(0) != kPrinterReady) told = printer_job_failure(0, failure);
+        if (!told) {
+            EXPECT_EQ(printer_drain(0) == kPrinterReady, c.kind != Kind::kStoppedReading);
+            EXPECT_EQ(printer_end_job(0, false), kPrinterIoError);
+            told = printer_job_failure(0, failure);
+        }
+        ASSERT_TRUE(told);
+        EXPECT_EQ(failure.kind, c.kind);
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(failure.error_line, c.error_line);
+        EXPECT_FALSE(printer_job_failure(0, failure));  // told once
+        printer_end_job(0, true);
+        EXPECT_EQ(printer_query(0), kPrinterReady);  // the next job starts afresh
+    }
+
+    // A job that ends well tells nothing; one cut short tells nothing of its command either.
+    printer_configure("|cat > /dev/null");
     send_all("label");
-    EXPECT_EQ(printer_query(0), kPrinterReady);  // still running
-    printer_idle();
-    EXPECT_EQ(printer_query(0), kPrinterIoError);
-    EXPECT_EQ(printer_query(0), kPrinterReady);  // told once
-
-    // A command that stops reading: the bytes it refused make the job fail at once, told once.
-    printer_configure("|exit 0");
-    EXPECT_EQ(send_all(std::string(200000, 'x')), kPrinterIoError);
-    EXPECT_EQ(printer_query(0), kPrinterIoError);
-    printer_idle();
+    EXPECT_EQ(printer_drain(0), kPrinterReady);
+    EXPECT_EQ(printer_end_job(0, false), kPrinterReady);
+    printer_configure("|cat > /dev/null; exit 4");
+    send_all("label");
+    EXPECT_EQ(printer_end_job(0, true), kPrinterReady);
+    PrintCommandFailure none;
+    EXPECT_FALSE(printer_job_failure(0, none));
     EXPECT_EQ(printer_query(0), kPrinterReady);
+}
 
-    printer_configure("|");
-    EXPECT_EQ(printer_send(0, 'x'), kPrinterIoError);
-    EXPECT_EQ(printer_query(0), kPrinterIoError);
+TEST_F(Printer, ACommandDoesNotSeeTheListServersConnectionStringOrPassword) {
+    setenv("PENROSTER_STORE", "postgresql://office:secret@server/lists", 1);
+    setenv("PGPASSWORD", "secret", 1);
+    setenv("PENROSTER_PRINT_QUEUE", "labels", 1);
+    printer_configure("|cat > /dev/null; env > " + quoted("ENV.TXT"));
+    send_all("label");
+    printer_end_job(0, false);
+    unsetenv("PENROSTER_STORE");
+    unsetenv("PGPASSWORD");
+    unsetenv("PENROSTER_PRINT_QUEUE");
+    const std::string environment = read_file("ENV.TXT");
+    EXPECT_EQ(environment.find("secret"), std::string::npos) << environment;
+    EXPECT_EQ(environment.find("PENROSTER_STORE"), std::string::npos);
+    EXPECT_EQ(environment.find("PGPASSWORD"), std::string::npos);
+    EXPECT_NE(environment.find("PENROSTER_PRINT_QUEUE=labels\n"), std::string::npos);
+    EXPECT_NE(environment.find("PATH="), std::string::npos);
+}
+
+TEST_F(Printer, AKeyTypedWhileACommandTakesItsBytesSlowlyIsSeenAtOnceAndNoByteIsLost) {
+    // The command reads nothing for a second: the pipe fills. With a key waiting (Esc to stop
+    // the job), the bytes that still fit are held and the sends return at once, ready; without
+    // the key the sends would wait the time-out out and answer 01h.
+    printer_configure("|sleep 1; cat > " + quoted("SLOW.PRN"));
+    ASSERT_TRUE(keyboard_type(27, 0x01));
+    const std::string bytes(100000, 'x');
+    EXPECT_EQ(send_all(bytes), kPrinterReady);
+    EXPECT_EQ(printer_query(0), kPrinterReady);
+    EXPECT_FALSE(keyring_empty());  // the key is still there for the job to read
+    // Once the command reads, every byte held reaches it.
+    EXPECT_EQ(printer_drain(0), kPrinterReady);
+    EXPECT_EQ(printer_end_job(0, false), kPrinterReady);
+    EXPECT_EQ(read_file("SLOW.PRN"), bytes);
 }
 
 TEST_F(Printer, AFileWithoutWritePermissionIsNotReadyWhoeverRunsTheProgram) {
