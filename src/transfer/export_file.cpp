@@ -31,6 +31,7 @@
 #include "platform/host/text_charset.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/machine/dos_stdio.h"
+#include "platform/machine/machine.h"
 #include "transfer/code_pages.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_formats.h"
@@ -63,6 +64,7 @@ struct ExportFile {
 namespace {
 
 constexpr size_t kStreamBuffer = 1 << 16;
+constexpr long kLinesPerCheck = 10000;  // lines between two looks for the end of the run
 
 constexpr const char* kExportItems[kExportFormatCount] = {"SDF ", "MailMerge ", "Delimited ",
                                                           "Ascii "};
@@ -103,6 +105,12 @@ bool put_record(ExportFile& file, int format, const SelectedFields& fields, cons
     }
     ++file.written;
     if (file.progress.due()) show_export_count(file.written);
+    // A termination signal (SIGTERM, SIGHUP) ends the export at its next batch of lines: the
+    // new file is dropped, the old one stays, and the program ends at its next wait.
+    if (file.written % kLinesPerCheck == 0 && machine::run_end_requested()) {
+        file.incomplete = true;
+        return false;
+    }
     return true;
 }
 

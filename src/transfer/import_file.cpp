@@ -33,6 +33,7 @@
 #include "platform/host/text_charset.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/machine/dos_stdio.h"
+#include "platform/machine/machine.h"
 #include "transfer/contact_reader.h"
 #include "transfer/contact_values.h"
 #include "transfer/transfer_files.h"
@@ -64,8 +65,9 @@ struct ReadStream {
 // One import under way: the transaction of the lines not yet committed, the counts.
 struct ImportRun {
     bool in_transaction = false;
-    long pending = 0;      // records inserted since the last commit
-    int lost = kStatusOk;  // the status that lost the list's store (the import ended on it)
+    long pending = 0;         // records inserted since the last commit
+    int lost = kStatusOk;     // the status that lost the list's store (the import ended on it)
+    bool run_ending = false;  // a termination signal ended the import at a batch's commit
 };
 
 // An insert status after which no later line can be stored: the store is out of reach (a
@@ -163,6 +165,12 @@ bool insert_record(ImportRun& run, uint8_t* record) {
     ++run.pending;
     if (run.in_transaction && run.pending >= kLinesPerTransaction) {
         if (!commit_batch(run)) return false;
+        // A termination signal (SIGTERM, SIGHUP) ends the import here, its batches whole; the
+        // program then ends at its next wait.
+        if (machine::run_end_requested()) {
+            run.run_ending = true;
+            return false;
+        }
         begin_batch(run);
     }
     return true;
@@ -255,7 +263,7 @@ void import_file(int format) {
     if (built != kStatusOk && run.lost == kStatusOk) error_box(built);
     show_record_count();
     return_to_position(place, a.active_index);
-    show_import_counts(reader.counts(), to_the_end);
+    if (!run.run_ending) show_import_counts(reader.counts(), to_the_end);
     redraw_main_screen();
 }
 

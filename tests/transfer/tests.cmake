@@ -6,6 +6,7 @@ list(APPEND TESTS_transfer
   transfer/import_server_test.cpp
   transfer/sqlite3_csv_test.cpp
   transfer/transfer_formats_test.cpp
+  transfer/transfer_signal_test.cpp
   transfer/utf8_text_test.cpp
 )
 # The import tests read the files other programs write from fixtures/.

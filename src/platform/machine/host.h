@@ -33,6 +33,10 @@ public:
     // (an import adding records and rewriting its count) still gets painted at most 50 ms
     // apart. Never reads input and never throws.
     virtual void busy() {}
+    // True when the run has been asked to end (a termination signal, the terminal gone): a long
+    // job (an import, an export) ends at its next whole step, and the next wait ends the run.
+    // Never throws.
+    virtual bool end_requested() { return false; }
     // The speaker was turned on at a frequency (Hz), or off (0).
     virtual void speaker(int frequency) { (void)frequency; }
 };

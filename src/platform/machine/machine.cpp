@@ -155,6 +155,7 @@ void machine_reset(Adapter adapter, Host* host) {
 }
 
 Host* machine_host() { return state().host; }
+bool run_end_requested() { return state().host != nullptr && state().host->end_requested(); }
 void machine_set_host(Host* host) { state().host = host; }
 
 void set_tick_base(uint64_t ticks_since_midnight) {

@@ -34,6 +34,8 @@ constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
 // null until a front end is attached (then waits return at once).
 void machine_reset(Adapter adapter, Host* host);
 Host* machine_host();
+// Whether the host has been asked to end the run (Host::end_requested).
+bool run_end_requested();
 void machine_set_host(Host* host);
 
 uint8_t peek_byte(uint32_t address);

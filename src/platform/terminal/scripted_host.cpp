@@ -105,6 +105,7 @@ int ScriptedHost::tones_at(int frequency) const {
 }
 
 void ScriptedHost::wait(WaitFor what) {
+    if (end_signal_ != 0) throw RunEnded{128 + end_signal_};
     ++ticks_;
     if (what == WaitFor::Tick) return;
     ++key_waits_;

@@ -61,6 +61,10 @@ public:
     uint64_t elapsed_ticks() override { return ticks_; }
     void wait(WaitFor what) override;
     void speaker(int frequency) override;
+    // A termination signal as it comes while the program is busy (from a store the test wraps,
+    // say): end_requested() is true from then on and the next wait ends the run with 128 + it.
+    void request_end(int signal) { end_signal_ = signal; }
+    bool end_requested() override { return end_signal_ != 0; }
 
 private:
     struct Item {
@@ -77,6 +81,7 @@ private:
     int key_waits_ = 0;
     int keys_refused_ = 0;
     bool sounding_ = false;
+    int end_signal_ = 0;
 };
 
 // The scan code a PC keyboard gives with an ASCII character (0 when none).

@@ -177,6 +177,8 @@ int signals_wake_fd() { return g_pipe[0]; }
 
 bool signals_pending() { return g_pending != 0; }
 
+int signals_end_requested() { return g_terminate; }
+
 SignalEvents signals_take() {
     SignalEvents events;
     if (g_pipe[0] >= 0) {

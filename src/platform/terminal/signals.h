@@ -47,6 +47,9 @@ void signals_set_restore(const TerminalRestore& restore);
 int signals_wake_fd();
 // True when a signal came since the last signals_take(): cheap enough for every service call.
 bool signals_pending();
+// The termination signal (SIGTERM, SIGHUP, SIGINT) that came, or 0; it stays until the process
+// ends, whoever took the events.
+int signals_end_requested();
 // Empties the self-pipe and returns (and clears) what came.
 SignalEvents signals_take();
 // Stops the process as Ctrl+Z does (the default action of SIGTSTP); returns once continued.

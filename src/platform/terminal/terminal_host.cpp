@@ -529,6 +529,8 @@ uint64_t TerminalHost::elapsed_ticks() {
     return ticks_in(monotonic_ns() - s.start_ns);
 }
 
+bool TerminalHost::end_requested() { return signals_end_requested() != 0; }
+
 void TerminalHost::speaker(int frequency) {
     State& s = *state_;
     // One bell for each tone: the speaker going on, not each change of pitch.

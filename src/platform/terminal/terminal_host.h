@@ -57,6 +57,7 @@ public:
     void service() override;
     void busy() override;
     void speaker(int frequency) override;
+    bool end_requested() override;
 
     struct State;
 
