@@ -4,7 +4,8 @@
 # `man -w penroster` answer, the installed program started by its full path (as a desktop
 # launcher starts it) keeps its lists in the user's data directory of a temporary HOME (a list
 # made there in tmux, then found by the query mode), nothing is written beside the program in
-# /usr/bin, and `dpkg -r` leaves nothing of the package behind.
+# /usr/bin, the PostgreSQL store's module loads from where the package put it, and `dpkg -r`
+# leaves nothing of the package behind.
 #
 # Needs root (it installs into /usr); exits 77 (skipped) without it, or when a penroster
 # package is installed already (it is left alone).
@@ -65,6 +66,10 @@ for name in PRX.CFG CLIENTS.PRX CLIENTS.NTE LPT1.PRN; do
 done
 out=$(env -u PENROSTER_HOME -u XDG_DATA_HOME HOME="$user_home" /usr/bin/penroster --query Sm CLIENTS)
 echo "$out" | grep -q "^Smith	Anna" || fail "the query mode did not find Smith: $out"
+# The PostgreSQL store's module is found where the package put it: a server out of reach is
+# the answer, not a missing module.
+out=$(PENROSTER_STORE="host=$work/no-server dbname=lists" /usr/bin/penroster --query Sm CLIENTS 2>&1 || true)
+case "$out" in *penroster-pg*) fail "the installed program cannot load its PostgreSQL module: $out" ;; esac
 
 dpkg -r penroster >/dev/null || fail "dpkg -r failed"
 while IFS= read -r path; do
