@@ -47,11 +47,10 @@ int glyph_count(const std::string& text) {
     return n;
 }
 
-class DesignScreen : public ProgramFixture {
+class DesignScreen : public StartedProgram {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        StartedProgram::SetUp();
         uint8_t* r = app().working_record;
         std::memset(r, 0, kRecordLength);
         field_set(r, kFirst, "Ann");

@@ -75,11 +75,10 @@ std::string shown(const std::string& bytes) {
     return out;
 }
 
-class Printing : public ProgramFixture {
+class Printing : public StartedProgram {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        StartedProgram::SetUp();
         machine::printer_configure("");
     }
     void TearDown() override {

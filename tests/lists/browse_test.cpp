@@ -22,11 +22,10 @@ std::string padded(const std::string& s, int n) {
     return s + std::string(static_cast<size_t>(n) - s.size(), ' ');
 }
 
-class Browse : public ProgramFixture {
+class Browse : public StartedProgram {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        StartedProgram::SetUp();
         // Davis has no Company, Key or Zip: it is only under the Last Name index.
         make_list(
             "CLIENTS", "Customers",

@@ -29,6 +29,7 @@
 #include "platform/keyed/record_manager.h"
 #include "platform/machine/printer.h"
 #include "shell/main_menu.h"
+#include "support/child_run.h"
 #include "support/loop_runs.h"
 #include "support/program_fixture.h"
 #include "transfer/transfer_formats.h"
@@ -43,13 +44,8 @@ constexpr int kEndedInRawMode = 3;  // the list was refused or dropped: a status
 constexpr const char* kVisitOutputs[] = {"OUT.SDF", "OUT.MLR", "OUT.DEL", "OUT.ASC", "PRINTED.PRN"};
 constexpr int kMemosToFirst = 40;  // the first contact's memos: three pages of the memo list
 
-class DamagedList : public ProgramFixture {
+class DamagedList : public StartedProgram {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
-    }
-
     // A list of a few hundred contacts, so that its indexes span many pages.
     std::string pristine_list() {
         make_list("CLIENTS", "Damaged copies", {});
@@ -182,29 +178,22 @@ protected:
         for (const char* name : kVisitOutputs) std::remove(path_of(name).c_str());
         write_file("CLIENTS.PRX", list);
         if (!memos.empty()) write_file("CLIENTS.NTE", memos);
-        const pid_t child = fork();
-        if (child < 0) return "no fork";
-        if (child == 0) {
-            alarm(kHangSeconds);
-            machine::printer_configure(path_of("PRINTED.PRN"));
-            if (script == Script::Memos) script_memo_visit();
-            else script_visit();
-            run([] { main_menu_loop(); });
-            machine::printer_shutdown();
-            _exit(app().raw_mode == 0 ? 0 : kEndedInRawMode);
-        }
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return "lost the child";
-        if (WIFSIGNALED(status))
-            return WTERMSIG(status) == SIGALRM
-                       ? "hung"
-                       : "killed by signal " + std::to_string(WTERMSIG(status));
-        if (WEXITSTATUS(status) == kEndedInRawMode) {
+        ChildRun child(
+            [&] {
+                machine::printer_configure(path_of("PRINTED.PRN"));
+                if (script == Script::Memos) script_memo_visit();
+                else script_visit();
+                run([] { main_menu_loop(); });
+                machine::printer_shutdown();
+                return app().raw_mode == 0 ? 0 : kEndedInRawMode;
+            },
+            kHangSeconds);
+        const std::string end = child.wait();
+        if (child.exit_status() == kEndedInRawMode) {
             ++refused_;
             return "";
         }
-        if (WEXITSTATUS(status) != 0) return "exit " + std::to_string(WEXITSTATUS(status));
-        return "";
+        return end;
     }
 };
 

@@ -30,12 +30,8 @@ namespace {
 
 std::string padded(const std::string& s, size_t n) { return s + std::string(n - s.size(), ' '); }
 
-class Deletion : public ProgramFixture {
+class Deletion : public StartedProgram {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
-    }
     // Loads the only list through the FILES window.
     void load(bool has_contacts = true) {
         host.enter();

@@ -63,12 +63,8 @@ void make_numbered_list(const char* name, const char* comment, int count) {
     ASSERT_EQ(record_call(kOpClose, block, nullptr, length, key, 0), 0);
 }
 
-class FileSelect : public ProgramFixture {
+class FileSelect : public StartedProgram {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
-    }
     void TearDown() override {
         keyed::keyed_store_fail_writes(-1, true);
         ProgramFixture::TearDown();

@@ -29,12 +29,8 @@ std::string padded(const std::string& s, int n) {
     return s + blanks(n - static_cast<int>(s.size()));
 }
 
-class RecordForm : public ProgramFixture {
+class RecordForm : public StartedProgram {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
-    }
     void TearDown() override {
         keyed::keyed_store_fail_writes(-1, true);
         ProgramFixture::TearDown();

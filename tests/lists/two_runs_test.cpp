@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "platform/keyed/pg_store.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
+#include "support/child_run.h"
 #include "support/pg_test_server.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
@@ -41,13 +41,8 @@ std::string contact_name(char prefix, int i) {
     return name;
 }
 
-class TwoRuns : public ProgramFixture {
+class TwoRuns : public StartedProgram {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
-    }
-
     // One run: loads the list, adds its contacts in one Add, then waits until the other run's
     // contacts are all there and searches for the first of them. The exit code says what
     // went wrong (0 when nothing did); the messages go to standard error.
@@ -93,19 +88,10 @@ protected:
 TEST_F(TwoRuns, EachAddsItsContactsToOneListAndSeesTheOthers) {
     const int adds = adds_per_run(10000);
     make_list("SHARED", "Two runs", {});
-    pid_t runs[2];
     const char prefixes[2] = {'A', 'B'};
-    for (int r = 0; r < 2; ++r) {
-        runs[r] = fork();
-        ASSERT_GE(runs[r], 0);
-        if (runs[r] == 0) _exit(one_run(prefixes[r], prefixes[1 - r], adds));
-    }
-    for (int r = 0; r < 2; ++r) {
-        int status = 0;
-        ASSERT_EQ(waitpid(runs[r], &status, 0), runs[r]);
-        EXPECT_TRUE(WIFEXITED(status)) << "run " << prefixes[r];
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << prefixes[r];
-    }
+    ChildRun runs[2] = {ChildRun([&] { return one_run('A', 'B', adds); }),
+                        ChildRun([&] { return one_run('B', 'A', adds); })};
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(runs[r].wait(), "") << "run " << prefixes[r];
 
     std::string report;
     EXPECT_TRUE(keyed::keyed_store_check(path_of("SHARED.PRX"), report)) << report;
@@ -130,25 +116,16 @@ TEST_F(TwoRuns, TwoPcsOnOneServerListEachSeeTheOthersContacts) {
     make_list("SHARED", "Two PCs", {});
     // No connection of this process goes with the runs into their own.
     record_manager_set_store(keyed::make_pg_store);
-    pid_t runs[2];
     const char prefixes[2] = {'A', 'B'};
-    for (int r = 0; r < 2; ++r) {
-        runs[r] = fork();
-        ASSERT_GE(runs[r], 0);
-        if (runs[r] == 0) {
-            // Each PC has a program directory of its own; the list is the server's.
-            const std::string pc = dir_ + "/PC" + std::to_string(r + 1);
-            if (::mkdir(pc.c_str(), 0700) != 0) _exit(20);
-            dos::set_home(pc);
-            _exit(one_run(prefixes[r], prefixes[1 - r], adds));
-        }
-    }
-    for (int r = 0; r < 2; ++r) {
-        int status = 0;
-        ASSERT_EQ(waitpid(runs[r], &status, 0), runs[r]);
-        EXPECT_TRUE(WIFEXITED(status)) << "run " << prefixes[r];
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << prefixes[r];
-    }
+    // Each PC has a program directory of its own; the list is the server's.
+    auto pc_run = [&](int r) {
+        const std::string pc = dir_ + "/PC" + std::to_string(r + 1);
+        if (::mkdir(pc.c_str(), 0700) != 0) return 20;
+        dos::set_home(pc);
+        return one_run(prefixes[r], prefixes[1 - r], adds);
+    };
+    ChildRun runs[2] = {ChildRun([&] { return pc_run(0); }), ChildRun([&] { return pc_run(1); })};
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(runs[r].wait(), "") << "run " << prefixes[r];
     EXPECT_FALSE(file_present("SHARED.PRX"));  // nothing of the list on either PC
     const std::vector<std::string> names = list_last_names("SHARED", kIndexLastName);
     ASSERT_EQ(names.size(), static_cast<size_t>(2 * adds));

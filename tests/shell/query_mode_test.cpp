@@ -20,6 +20,7 @@
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/command_line.h"
+#include "support/child_run.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -324,11 +325,9 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The writer: one contact added and committed, a second added inside a transaction it
-        // keeps open until the query has run.
+    // The writer: one contact added and committed, a second added inside a transaction it keeps
+    // open until the query has run.
+    ChildRun writer([&] {
         record_manager_reset();
         ListFile list("CLIENTS");
         int status = list.open(1);
@@ -340,21 +339,20 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
         if (status == 0) status = list.call(kOpBeginTransaction, nullptr);
         if (status == 0) status = list.call(kOpInsert, pending.data());
         const char byte = status == 0 ? 'y' : 'n';
-        if (write(ready[1], &byte, 1) != 1) _exit(2);
+        if (write(ready[1], &byte, 1) != 1) return 2;
         char go = 0;
-        if (read(done[0], &go, 1) != 1) _exit(2);
+        if (read(done[0], &go, 1) != 1) return 2;
         list.call(kOpAbortTransaction, nullptr);
-        _exit(status == 0 ? 0 : 1);
-    }
+        return status == 0 ? 0 : 1;
+    });
+    ASSERT_TRUE(writer.started());
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     EXPECT_EQ(byte, 'y');
     const Result r = query({"--query", "Smi", "CLIENTS"});
     const char go = 'g';
     ASSERT_EQ(write(done[1], &go, 1), 1);
-    int child_status = 0;
-    ASSERT_EQ(waitpid(child, &child_status, 0), child);
-    EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0);
+    EXPECT_EQ(writer.wait(), "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(kHeading) + kSmithAnna + kSmithGus +
                          "Smithers\tHal\t\t\tSalem\tOR\t97301-\n");

@@ -118,11 +118,10 @@ const Contact kContacts[] = {
     {"Adams", "Ann", "", "1 Elm", "Suite 5", "Olathe", "KS", "66212-1234"},
 };
 
-class Recipes : public ProgramFixture {
+class Recipes : public StartedProgram {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        StartedProgram::SetUp();
         elsewhere_ = dir_ + "-home";
         mkdir(elsewhere_.c_str(), 0700);
     }

@@ -46,13 +46,22 @@ OwnPgServer::~OwnPgServer() {
     if (!dir_.empty()) script("stop");
 }
 
+bool OwnPgServer::available(std::string& why) {
+    if (std::getenv("PENROSTER_TEST_PG") && std::getenv("PENROSTER_SOURCE_DIR")) return true;
+    why = "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
+    return false;
+}
+
+bool OwnPgServer::start_and_choose(int busy_wait_ms, std::string& why) {
+    if (!start(why)) return false;
+    keyed::pg_store_configure(connection_);
+    keyed::pg_store_set_busy_wait(busy_wait_ms);
+    return true;
+}
+
 bool OwnPgServer::start(std::string& why) {
-    const char* source = std::getenv("PENROSTER_SOURCE_DIR");
-    if (!std::getenv("PENROSTER_TEST_PG") || !source) {
-        why = "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
-        return false;
-    }
-    script_ = std::string(source) + "/scripts/pg_test_server.sh";
+    if (!available(why)) return false;
+    script_ = std::string(std::getenv("PENROSTER_SOURCE_DIR")) + "/scripts/pg_test_server.sh";
     FILE* p = popen((script_ + " start").c_str(), "r");
     char line[512] = {};
     const bool read = p && std::fgets(line, sizeof line, p) != nullptr;

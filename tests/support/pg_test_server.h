@@ -17,9 +17,15 @@ public:
     OwnPgServer& operator=(const OwnPgServer&) = delete;
     ~OwnPgServer();
 
+    // Whether the tests have servers at all (PENROSTER_TEST_PG, which scripts/test.sh sets);
+    // `why` when not, for the test's skip.
+    static bool available(std::string& why);
     // Starts it. False, with `why`, where the tests have no server (PENROSTER_TEST_PG unset) or
     // it cannot be started.
     bool start(std::string& why);
+    // Starts it and chooses it for the PostgreSQL store, a change waiting `busy_wait_ms` for a
+    // record another connection holds.
+    bool start_and_choose(int busy_wait_ms, std::string& why);
     // Its libpq connection string (keywords, its password file named).
     const std::string& connection() const { return connection_; }
     // Kills it at once, as a crash would; starts it again. True when the script did.

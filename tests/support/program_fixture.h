@@ -14,5 +14,16 @@ protected:
     void start_program();
 };
 
+// A program started as a user starts it, on a fresh machine: ProgramFixture with the start-up
+// run (the main screen drawn, no list loaded), the fixture most screen tests stand on.
+class StartedProgram : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        start_program();
+    }
+};
+
 // Puts every program-wide structure back to its start value.
 void reset_program_state();

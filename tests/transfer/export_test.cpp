@@ -39,11 +39,10 @@ const Contact kAdams = {"Adams", "Al",    "Acme, Inc.",     "1 Main St", "", "Sp
                         "A1"};
 const Contact kClark = {"Clark", "Cy", "Zeta", "", "", "", "", "10001", "", "", "", "", "A1"};
 
-class Export : public ProgramFixture {
+class Export : public StartedProgram {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        StartedProgram::SetUp();
         make_list("CLIENTS", "Customers", {});
         add_records("CLIENTS",
                     {contact_record(kBaker), contact_record(kAdams), contact_record(kClark)});

@@ -106,13 +106,10 @@ public:
 
 protected:
     void SetUp() override {
-        if (!std::getenv("PENROSTER_TEST_PG"))
-            GTEST_SKIP() << "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
         std::string why;
-        ASSERT_TRUE(server_.start(why)) << why;
+        if (!OwnPgServer::available(why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(server_.start_and_choose(1000, why)) << why;
         g_server = &server_;
-        keyed::pg_store_configure(server_.connection());
-        keyed::pg_store_set_busy_wait(1000);
         static bool watching = false;
         if (!watching) machine::add_key_wait_hook(note_box);
         watching = true;

@@ -74,11 +74,10 @@ const std::vector<Contact> kContacts = {
     {"Clark", "", "", "", "Suite 9", " lead", "NY", "", "", "", "", "", "KEY"},
 };
 
-class Sqlite3Csv : public ProgramFixture {
+class Sqlite3Csv : public StartedProgram {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        start_program();
+        StartedProgram::SetUp();
         make_list("CLIENTS", "Customers", {});
         load_list("CLIENTS", 0);
         redraw_main_screen();

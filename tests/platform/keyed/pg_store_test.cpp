@@ -332,12 +332,9 @@ TEST(PgStoreConnection, OnlyConnectionStringsChooseTheServer) {
 class KilledServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("PENROSTER_TEST_PG"))
-            GTEST_SKIP() << "no server (PENROSTER_TEST_PG is not set; scripts/test.sh starts one)";
         std::string why;
-        ASSERT_TRUE(server_.start(why)) << why;
-        keyed::pg_store_configure(server_.connection());
-        keyed::pg_store_set_busy_wait(50);
+        if (!OwnPgServer::available(why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(server_.start_and_choose(50, why)) << why;
         store_ = keyed::make_pg_store("");
     }
     void server(const char* what) {
