@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/label_format.h"
+#include "core/list_call.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
@@ -234,6 +235,40 @@ TEST_F(Export, SdfOfOneKeyValue) {
         EXPECT_EQ(lasts, c.lasts);
         // Back under the active index, on the last record read.
         EXPECT_EQ(app().active_index, kIndexLastName);
+    }
+}
+
+// The export reads on a handle of its own and then puts the list's position on the last record
+// it read (the last one written, or the one whose key ended the walk), under the active index:
+// the next browse step goes on from there. One that read nothing leaves the record on show
+// (Adams, the first) where it stood.
+TEST_F(Export, TheListsPositionEndsOnTheLastRecordRead) {
+    const struct {
+        const char* keys;
+        const char* current;
+        const char* next;  // under Last Name, from the list's position
+    } cases[] = {
+        {"mOUT\r", "Clark", nullptr},
+        {"skOUT\rB2\r", "Baker", "Clark"},
+        {"szOUT\r62701\r", "Adams", "Baker"},
+        // The record after Acme's under Company ends the walk: it is the last one read.
+        {"scOUT\rAcme, Inc.\r", "Clark", nullptr},
+        {"skOUT\rZZ\r", "Adams", "Baker"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        restart();
+        std::remove(path_of("OUT.SDF").c_str());
+        std::remove(path_of("OUT.MLR").c_str());
+        ASSERT_TRUE(export_with(c.keys));
+        EXPECT_EQ(field_string(app().working_record, kLast), c.current);
+        const int status = list_call(kOpGetNext, kIndexLastName);
+        if (c.next == nullptr) {
+            EXPECT_EQ(status, kStatusEndOfFile);
+        } else {
+            ASSERT_EQ(status, kStatusOk);
+            EXPECT_EQ(field_string(app().working_record, kLast), c.next);
+        }
     }
 }
 
