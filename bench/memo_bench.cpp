@@ -127,7 +127,6 @@ void BM_PasteAParagraphIntoTheEditor(benchmark::State& state) {
     for (int i = 0; static_cast<int>(paragraph.size()) < kParagraph; ++i)
         paragraph += "word" + std::to_string(i) + " ";
     paragraph.resize(kParagraph);
-    app().memo_mode = 1;
     for (auto _ : state) {
         state.PauseTiming();
         g_host.type("Pasted").enter().paste(paragraph);
@@ -136,7 +135,6 @@ void BM_PasteAParagraphIntoTheEditor(benchmark::State& state) {
         state.ResumeTiming();
         memo_editor();
     }
-    app().memo_mode = 0;
     state.counters["per_key"] = bench::per_item(kParagraph);
 }
 

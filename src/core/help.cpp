@@ -3,11 +3,9 @@
 #include "core/help.h"
 
 #include "core/colours.h"
-#include "core/help_texts.h"
-#include "core/program_state.h"
-#include "tui/field_input.h"
 #include "tui/menu.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -92,11 +90,8 @@ Window* help_show(const HelpTopic* topic, int wait) {
 
 int help_key(int key) {
     (void)key;
-    const AppState& state = app();
-    const HelpTopic* topic = &kHelpModify;
-    if (state.memo_mode != 0) topic = &kHelpMemos;
-    else if (state.help_context != HelpContext::kModify) topic = &kHelpUtilities;
-    help_show(topic, 1);
+    const HelpTopic* topic = screen_help_topic();
+    if (topic != nullptr) help_show(topic, 1);
     return 0;
 }
 
@@ -105,6 +100,6 @@ void help_menu_hook(const HelpTopic* topic) {
 }
 
 void help_install() {
-    field_commands().help = help_key;
+    field_help_install(help_key);
     menu_hooks().help = help_menu_hook;
 }

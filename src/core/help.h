@@ -32,14 +32,14 @@ Window* help_show(const HelpTopic* topic, int wait);
 // Writes one line of markup at the cursor in the colours of the markup.
 void help_line(const char* text);
 
-// The F1 command of the field input engine: shows MEMOS while the memo editor runs, UTILITIES
-// in the Colours and Defaults screens (help_context not 0), MODIFY everywhere else. Returns 0:
-// the field then just goes on.
+// The F1 command of the field input engine: shows the help topic of the screen the field is in
+// (screen_help_topic, tui/screen_keys.h) and waits for a key; outside every screen it shows
+// nothing. Returns 0: the field then just goes on.
 int help_key(int key);
 
 // The F1 hook of the light-bar menu: shows the menu's topic and waits for a key.
 void help_menu_hook(const HelpTopic* topic);
 
-// Installs the F1 commands: field_commands().help and menu_hooks().help. Start-up calls it
+// Installs the F1 commands: the field input's help command and menu_hooks().help. Start-up calls it
 // once before the first menu or field.
 void help_install();

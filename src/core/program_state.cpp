@@ -10,9 +10,9 @@
 #include "core/printer_options.h"
 #include "core/settings_file.h"
 #include "core/status_panel.h"
-#include "tui/field_input.h"
 #include "tui/heap.h"
 #include "tui/menu.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -59,11 +59,11 @@ void program_state_reset() {
     heap_release_all();
     heap_fail_after(0);
     video_state_reset();
-    field_commands() = FieldCommands{};
+    screen_keys_reset();
     menu_hooks() = MenuHooks{};
-    // The start-up state: no window, no heap block, no list loaded, no memo editor.
+    // The start-up state: no window, no heap block, no list loaded, no screen in.
     assert(window_top() == nullptr);
     assert(heap_blocks_in_use() == 0);
-    assert(app().raw_mode == 1 && app().record_count == 0 && app().memo_mode == 0);
+    assert(app().raw_mode == 1 && app().record_count == 0);
     assert(app().current_file_name[0] == '\0');
 }

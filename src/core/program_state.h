@@ -9,13 +9,6 @@
 
 #include "core/mailing_list.h"
 
-// Which help topic F1 in a field shows outside the memo editor.
-enum class HelpContext {
-    kModify = 0,    // the record form and every prompt: MODIFY
-    kColours = 1,   // the Colours screen: UTILITIES
-    kDefaults = 2,  // the Defaults screen: UTILITIES
-};
-
 struct AppState {
     int raw_mode = 1;                // 1 while no mailing-list file is loaded
     char current_file_name[9] = {};  // loaded file without extension
@@ -25,8 +18,6 @@ struct AppState {
     uint8_t key_buffer[16] = {};
     uint16_t data_length = kRecordLength;
     int last_status = 0;
-    HelpContext help_context = HelpContext::kModify;
-    int memo_mode = 0;  // 1 while the memo editor runs
     std::string start_directory;
     char program_directory[81] = {};
     uint8_t list_position_block[128] = {};
@@ -36,9 +27,10 @@ AppState& app();
 
 // Every program-wide structure back to its start-up value: the program state, the settings
 // (colours, label format, printer options, default record), the hooks the program's start
-// installs (the status panel's redraw, the settings file, the list file hooks) and
-// the toolkit (window stack, heap, video state, field and menu hooks). The record manager's
-// open files are not touched: a caller that opened files stops the record manager first.
+// installs (the status panel's redraw, the settings file, the list file hooks) and the toolkit
+// (window stack, heap, video state, the screens' keys and help, menu hooks). The record
+// manager's open files are not touched: a caller that opened files stops the record manager
+// first.
 void program_state_reset();
 // A subsystem's own program-wide state joins the one reset: its reset runs first in
 // program_state_reset (before the heap is given back, so it may free what it holds). A subsystem

@@ -2,9 +2,9 @@
 // with the EDITING COMMANDS help at the top of the screen; Edit and Add run it.
 //
 // Invariants:
-//  1. While record_form runs, field_commands() f3/f4/f5/f7 are the form's commands; the
-//     commands found there at the start are put back before it returns, so outside the form
-//     the keys stay refused.
+//  1. While record_form runs, F3, F4, F5 and F7 are the form's command keys and F1 shows MODIFY;
+//     the screen around it has its keys and help back when it returns (or a run ends inside
+//     it), so outside the form the keys stay refused.
 //  2. Every field is edited inside its slot of the working record and never beyond it; after
 //     each visit the bytes after the field's text are zero, so an emptied Company, Key or Zip
 //     is a null key and leaves the record out of that index.
@@ -40,6 +40,7 @@
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -147,29 +148,21 @@ int save_command(int key) {
     return key::kCtrlEnter;
 }
 
-// Installs the form's commands for the time it runs and puts the previous ones back.
-class FormCommands {
-public:
-    FormCommands() : saved_(field_commands()) {
-        FieldCommands& c = field_commands();
-        c.default_field = default_field_command;
-        c.previous_record_field = previous_field_command;
-        c.zip_form = zip_form_command;
-        c.save_record = save_command;
-    }
-    ~FormCommands() {
-        FieldCommands& c = field_commands();
-        c.default_field = saved_.default_field;
-        c.previous_record_field = saved_.previous_record_field;
-        c.zip_form = saved_.zip_form;
-        c.save_record = saved_.save_record;
-        g_current_field = -1;
-    }
-    FormCommands(const FormCommands&) = delete;
-    FormCommands& operator=(const FormCommands&) = delete;
+// The form's command keys, installed for the time it runs with the MODIFY help.
+constexpr CommandKey kFormKeys[] = {
+    {key::kF3, default_field_command},
+    {key::kF4, previous_field_command},
+    {key::kF5, zip_form_command},
+    {key::kF7, save_command},
+};
 
-private:
-    FieldCommands saved_;
+// The field being edited is forgotten when the form ends, however it ends.
+class CurrentFieldReset {
+public:
+    CurrentFieldReset() = default;
+    ~CurrentFieldReset() { g_current_field = -1; }
+    CurrentFieldReset(const CurrentFieldReset&) = delete;
+    CurrentFieldReset& operator=(const CurrentFieldReset&) = delete;
 };
 
 // Edits the Zip in the form its content calls for; `canadian` tells which one it was.
@@ -259,7 +252,8 @@ int next_field(int field, int code) {
 
 int record_form() {
     AppState& a = app();
-    FormCommands commands;
+    const ScreenKeys keys(kFormKeys, &kHelpModify);
+    const CurrentFieldReset current_field;
     OpenWindow help(help_show(&kHelpEditingCommands, 0));
     cursor_on();
     int field = kLastField;

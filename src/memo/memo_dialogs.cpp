@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
 #include "tui/video.h"
@@ -24,14 +25,6 @@ int centred_column(const char* text) {
 }
 
 }  // namespace
-
-MemoCommandsHeld::MemoCommandsHeld() : saved_(field_commands()) {
-    FieldCommands quiet;
-    quiet.help = saved_.help;
-    field_commands() = quiet;
-}
-
-MemoCommandsHeld::~MemoCommandsHeld() { field_commands() = saved_; }
 
 int memo_confirm(const char* question) {
     int row = 0, column = 0;

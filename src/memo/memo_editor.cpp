@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/colours.h"
+#include "core/help_texts.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "memo/memo_dialogs.h"
@@ -18,6 +19,7 @@
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/strings.h"
 #include "tui/video.h"
 
@@ -242,27 +244,17 @@ int delete_line_command(int) {
 
 int no_command(int) { return 0; }
 
-// The editor's commands in the field input for the time it runs.
-class MemoCommands {
-public:
-    MemoCommands() : saved_(field_commands()) {
-        FieldCommands& c = field_commands();
-        c.save = save_command;
-        c.default_field = clear_command;
-        c.previous_record_field = print_command;
-        c.zip_form = old_memos_command;
-        c.save_record = no_command;
-        c.quit = quit_command;
-        c.insert_line = insert_line_command;
-        c.delete_line = delete_line_command;
-        c.line_editing = true;
-    }
-    ~MemoCommands() { field_commands() = saved_; }
-    MemoCommands(const MemoCommands&) = delete;
-    MemoCommands& operator=(const MemoCommands&) = delete;
-
-private:
-    FieldCommands saved_;
+// The editor's command keys, installed with the MEMOS help for the time it runs. F7 is taken
+// and does nothing: it saves only in the record form.
+constexpr CommandKey kMemoKeys[] = {
+    {key::kF2, save_command},
+    {key::kF3, clear_command},
+    {key::kF4, print_command},
+    {key::kF5, old_memos_command},
+    {key::kF7, no_command},
+    {key::kF10, quit_command},
+    {key::kCtrlY, delete_line_command},
+    {key::kCtrlN, insert_line_command},
 };
 
 // The memo file and the memo list for the editor's time: given back when it ends, and when a
@@ -353,11 +345,11 @@ int memo_edit_pass() {
 }
 
 int memo_editor() {
+    const ScreenKeys keys(kMemoKeys, &kHelpMemos);
     memo_state_reset();
     MemoState& m = memo();
     MemoVisit visit;
     m.clock = machine::calendar_now();
-    MemoCommands commands;
     const int built = memo_list_build();
     memo_screen_draw();
     if (built == -1) return 1;

@@ -4,11 +4,13 @@
 #include <string_view>
 
 #include "core/colours.h"
+#include "core/help_texts.h"
 #include "core/main_screen_frame.h"
 #include "settings/config.h"
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 
 namespace {
@@ -162,6 +164,7 @@ int colour_item(int item) {
 }
 
 int colour_screen() {
+    const ScreenKeys keys(&kHelpUtilities);
     const ColourScheme entered = colours();
     clear_screen();
     cursor_on();

@@ -16,6 +16,7 @@
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -131,6 +132,7 @@ void defaults_show() {
 }
 
 int defaults_screen() {
+    const ScreenKeys keys(&kHelpUtilities);
     uint8_t entered_record[kRecordLength];
     std::memcpy(entered_record, default_record(), kRecordLength);
     const PrinterOptions entered_options = printer_options();

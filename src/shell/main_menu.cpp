@@ -22,6 +22,7 @@
 #include "transfer/import_file.h"
 #include "tui/menu.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 
 namespace {
 
@@ -47,35 +48,25 @@ int raw_menu_dispatch(int choice) {
 }
 
 int main_menu_dispatch(int choice) {
-    AppState& a = app();
     switch (choice) {
         case -1: return ask_quit();
         case 0: files_menu(); break;
-        case 1:
-            a.help_context = HelpContext::kModify;
-            add_records();
-            break;
-        case 2:
-            a.help_context = HelpContext::kModify;
-            edit_record();
-            break;
+        case 1: add_records(); break;
+        case 2: edit_record(); break;
         case 3: delete_record(); break;
         case 4: print_menu(); break;
         case 5:
-            if (a.raw_mode == 0) search_menu();
+            if (app().raw_mode == 0) search_menu();
             break;
         case 6: design_screen(); break;
         case 7:
             utilities_dispatch(program_menu(kUtilitiesItems, 4, " UTILITIES ", kHelpUtilities));
-            a.help_context = HelpContext::kModify;
             break;
         case 8:
-            a.memo_mode = 1;
             cursor_on();
             memo_editor();
             cursor_off();
             main_screen_redraw();
-            a.memo_mode = 0;
             break;
         default: break;
     }
@@ -87,21 +78,20 @@ void utilities_dispatch(int choice) {
         case 0: export_menu(); break;
         case 1: import_menu(); break;
         case 2:
-            app().help_context = HelpContext::kColours;
             colour_screen();
             main_screen_redraw();
             break;
         case 3:
-            if (app().raw_mode == 0) {
-                app().help_context = HelpContext::kDefaults;
-                defaults_screen();
-            }
+            if (app().raw_mode == 0) defaults_screen();
             break;
         default: break;
     }
 }
 
 void main_menu_loop() {
+    // The main screen's prompts (file names, the search, copies, Quit ?) show MODIFY on F1; each
+    // screen started from the menu brings its own keys and help.
+    const ScreenKeys main_screen(&kHelpModify);
     for (;;) {
         const bool raw = app().raw_mode == 1;
         const int choice = raw ? program_menu(kRawItems, 4, " MAIN MENU ", kHelpOverview)

@@ -111,7 +111,6 @@ void program_start(const char* dos_program_path) {
     cursor_off();
 
     AppState& a = app();
-    a.memo_mode = 0;
     a.raw_mode = 1;
     a.record_count = 0;
     a.data_length = kRecordLength;

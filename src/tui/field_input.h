@@ -27,26 +27,7 @@ int number_input(int length, int& value, int start_empty, int beep, int extra_ke
 int yes_no_input(int& value, int beep, int foreground, int background, int extra_key);
 int picture_print(const char* picture, int foreground, int background, const char* format,
                   const char* value);
+// One keystroke as a field-input code, F1 and the command keys handed to the help command and to
+// the screen's commands (tui/screen_keys.h); yes_no_key for a Y/N answer.
 int field_key();
 int yes_no_key();
-
-// The commands the key reader hands function keys to. Each takes the key code and returns the
-// key the engine then sees (0 for a refused key). The record form and the memo editor fill
-// these; a null entry leaves the key unchanged, except the four form commands (F3, F4, F5, F7), which outside a form field
-// are refused with a beep.
-using KeyCommand = int (*)(int key);
-struct FieldCommands {
-    KeyCommand help = nullptr;                   // F1
-    KeyCommand save = nullptr;                   // F2, Alt+S, Alt+W (memo)
-    KeyCommand default_field = nullptr;          // F3, Alt+C: the default record's field
-    KeyCommand previous_record_field = nullptr;  // F4, Alt+P: the previous record's field
-    KeyCommand zip_form = nullptr;               // F5, Alt+L: US / Canadian Zip switch
-    KeyCommand save_record = nullptr;            // F7: save the form
-    KeyCommand quit = nullptr;                   // F10, Alt+Q, Alt+X, Escape
-    KeyCommand delete_line = nullptr;            // Alt+D, Ctrl+Y (line editing)
-    KeyCommand insert_line = nullptr;            // Alt+I, Ctrl+N (line editing)
-    // Set by a caller that edits lines of text (the memo editor): only then are Ctrl+Y,
-    // Ctrl+N, Alt+D and Alt+I commands; elsewhere they are ordinary keys.
-    bool line_editing = false;
-};
-FieldCommands& field_commands();

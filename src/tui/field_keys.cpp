@@ -1,65 +1,83 @@
 // The key reader of the field input engine: field_key and yes_no_key.
 //
 // Both wait for one keystroke and turn it into a field-input key code (characters as
-// themselves, extended keys as the negated scan code). The function keys, and in field_key a few
-// Alt and Control aliases, are handed to the command hooks of field_commands(), which the record
-// form and the memo editor fill; a hook returns the key the engine then sees.
+// themselves, extended keys as the negated scan code). F1 goes to the help command; the other
+// command keys (in field_key with their Alt and Control aliases) go to the innermost screen's
+// table of command keys (tui/screen_keys.h), whose command returns the key the engine then sees.
 //
 // Invariants:
 //  1. A key the reader refuses comes back as 0, after error_beep.
-//  2. A null hook leaves its key unchanged, except F3/F4/F5/F7 (and their aliases): without a
-//     form or memo field to act on they are refused, so they can never write into a record from
-//     a prompt or a question.
-//  3. Ctrl+Y, Ctrl+N, Alt+D and Alt+I are commands only while field_commands().line_editing is set.
+//  2. A command key the screen has no command for is left unchanged, except F3/F4/F5/F7 (and
+//     their aliases): without a form or memo field to act on they are refused, so they can never
+//     write into a record from a prompt or a question.
+//  3. Ctrl+Y, Ctrl+N, Alt+D and Alt+I are commands only in a screen whose table has Ctrl+Y or
+//     Ctrl+N (the memo editor); elsewhere Ctrl+Y and Ctrl+N are passed on as they are.
 #include "tui/field_input.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 
 namespace {
 
-FieldCommands g_commands;
+// The main key of a screen command that a keystroke stands for in field_key (the key itself or
+// the key it is an alias of); 0 when it is no command key.
+int field_command_key(int key) {
+    switch (key) {
+        case key::kF2:
+        case -key::kScanAltS:
+        case -key::kScanAltW: return key::kF2;
+        case key::kF3:
+        case -key::kScanAltC: return key::kF3;
+        case key::kF4:
+        case -key::kScanAltP: return key::kF4;
+        case key::kF5:
+        case -key::kScanAltL: return key::kF5;
+        case key::kF7: return key::kF7;
+        case key::kF10:
+        case -key::kScanAltQ:
+        case -key::kScanAltX:
+        case key::kEscape: return key::kF10;
+        case key::kCtrlY:
+        case -key::kScanAltD: return key::kCtrlY;
+        case key::kCtrlN:
+        case -key::kScanAltI: return key::kCtrlN;
+        default: return 0;
+    }
+}
 
-// Runs a hook that passes its key on when it is not set.
-int run_command(KeyCommand command, int key) { return command ? command(key) : key; }
+// The command keys of yes_no_key: the function keys alone, no alias.
+int yes_no_command_key(int key) {
+    switch (key) {
+        case key::kF2:
+        case key::kF3:
+        case key::kF4:
+        case key::kF5:
+        case key::kF7:
+        case key::kF10: return key;
+        default: return 0;
+    }
+}
 
-// Runs a form command: without a hook the key is refused.
-int run_form_command(KeyCommand command, int key) {
-    if (command) return command(key);
+// The keys that write into a record in a form: without a screen command for them they are
+// refused (invariant 2).
+bool refused_without_command(int command_key) {
+    return command_key == key::kF3 || command_key == key::kF4 || command_key == key::kF5 ||
+           command_key == key::kF7;
+}
+
+// Hands the key to the innermost screen's command for its main key.
+int run_command(int command_key, int key) {
+    if (const KeyCommand command = screen_key_command(command_key)) return command(key);
+    if (!refused_without_command(command_key)) return key;
     error_beep();
     return 0;
 }
 
-// The commands of F1-F10, shared by both readers; 1 when the key is one of them.
-bool function_key_command(int key, int& result) {
-    FieldCommands& c = g_commands;
-    switch (key) {
-        case key::kF1: result = run_command(c.help, key); return true;
-        case key::kF2: result = run_command(c.save, key); return true;
-        case key::kF3: result = run_form_command(c.default_field, key); return true;
-        case key::kF4: result = run_form_command(c.previous_record_field, key); return true;
-        case key::kF5: result = run_form_command(c.zip_form, key); return true;
-        case key::kF7: result = run_form_command(c.save_record, key); return true;
-        case key::kF10: result = run_command(c.quit, key); return true;
-        default: return false;  // F6, F8, F9 and every other key: no command
-    }
-}
-
-// The Alt aliases of the commands (field_key only).
-int alt_key_command(int key) {
-    FieldCommands& c = g_commands;
-    switch (key) {
-        case -key::kScanAltS:
-        case -key::kScanAltW: return run_command(c.save, key);
-        case -key::kScanAltC: return run_form_command(c.default_field, key);
-        case -key::kScanAltP: return run_form_command(c.previous_record_field, key);
-        case -key::kScanAltL: return run_form_command(c.zip_form, key);
-        case -key::kScanAltQ:
-        case -key::kScanAltX: return run_command(c.quit, key);
-        case -key::kScanAltD: return c.line_editing ? run_command(c.delete_line, key) : key;
-        case -key::kScanAltI: return c.line_editing ? run_command(c.insert_line, key) : key;
-        default: return key;
-    }
+// F1: the help command, or the key unchanged without one.
+int run_help(int key) {
+    const KeyCommand help = field_help_command();
+    return help ? help(key) : key;
 }
 
 // A letter, a digit, a punctuation character or a blank: the printable ASCII codes.
@@ -82,32 +100,17 @@ int wait_key() {
 
 }  // namespace
 
-FieldCommands& field_commands() { return g_commands; }
-
 int field_key() {
     const int key = wait_key();
-    if (key < 0) {
-        int result = 0;
-        if (function_key_command(key, result)) return result;
-        return alt_key_command(key);
-    }
-    switch (key) {
-        case key::kEscape: return run_command(g_commands.quit, key);
-        case 25:  // Ctrl+Y
-            return g_commands.line_editing ? run_command(g_commands.delete_line, key) : key;
-        case 14:  // Ctrl+N
-            return g_commands.line_editing ? run_command(g_commands.insert_line, key) : key;
-        default: return plain_character(key);
-    }
+    if (key == key::kF1) return run_help(key);
+    if (const int command_key = field_command_key(key)) return run_command(command_key, key);
+    return key < 0 ? key : plain_character(key);
 }
 
 int yes_no_key() {
     const int key = wait_key();
-    if (key < 0) {
-        int result = 0;
-        if (function_key_command(key, result)) return result;
-        return key;
-    }
-    if (key == key::kEscape) return key;
+    if (key == key::kF1) return run_help(key);
+    if (const int command_key = yes_no_command_key(key)) return run_command(command_key, key);
+    if (key < 0 || key == key::kEscape) return key;
     return plain_character(key);
 }

@@ -8,6 +8,8 @@ constexpr int kBackspace = 8;
 constexpr int kTab = 9;
 constexpr int kCtrlEnter = 10;
 constexpr int kEnter = 13;
+constexpr int kCtrlN = 14;
+constexpr int kCtrlY = 25;
 constexpr int kEscape = 27;
 constexpr int kPassEnd = 24;  // left by command handlers to end an edit pass; never typed
 

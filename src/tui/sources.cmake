@@ -7,6 +7,7 @@ list(APPEND SOURCES
   tui/menu.cpp
   tui/printer_services.cpp
   tui/screen.cpp
+  tui/screen_keys.cpp
   tui/strings.cpp
   tui/video.cpp
   tui/window.cpp

@@ -18,6 +18,7 @@
 #include "tui/keys.h"
 #include "tui/menu.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -253,18 +254,21 @@ TEST_F(HelpTest, NoMemoryForTheWindowStillWaitsAndPutsTheCursorBack) {
 
 TEST_F(HelpTest, HelpKeyChoosesTheTopicOfTheField) {
     struct Case {
-        int memo_mode;
-        int help_context;
+        const HelpTopic* outer;  // the screen's topic
+        const HelpTopic* inner;  // a screen inside it; null: a question keeping the screen's help
         const char* title;
     };
     const Case cases[] = {
-        {0, 0, " MODIFY "}, {0, 1, " UTILITIES "}, {0, 2, " UTILITIES "},
-        {1, 0, " MEMOS "},  {1, 2, " MEMOS "},
+        {&kHelpModify, nullptr, " MODIFY "},
+        {&kHelpUtilities, nullptr, " UTILITIES "},
+        {&kHelpModify, &kHelpUtilities, " UTILITIES "},
+        {&kHelpMemos, nullptr, " MEMOS "},
+        {&kHelpModify, &kHelpMemos, " MEMOS "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        app().memo_mode = c.memo_mode;
-        app().help_context = static_cast<HelpContext>(c.help_context);
+        const ScreenKeys screen(c.outer);
+        const ScreenKeys inside(c.inner);
         snapshots.screens.clear();
         snapshots.type("x");
         const std::string before = screen_bytes();
@@ -278,18 +282,26 @@ TEST_F(HelpTest, HelpKeyChoosesTheTopicOfTheField) {
                   title);
         EXPECT_EQ(screen_bytes(), before);
     }
+    // Outside every screen there is no topic: nothing is shown and no key is waited for.
+    snapshots.screens.clear();
+    const std::string before = screen_bytes();
+    int result = -1;
+    ASSERT_TRUE(run([&] { result = help_key(key::kF1); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(snapshots.screens.empty());
+    EXPECT_EQ(screen_bytes(), before);
 }
 
 TEST_F(HelpTest, F1InAFieldShowsItsTopicAndTheFieldGoesOn) {
     help_install();
     struct Case {
-        int help_context;
+        const HelpTopic* topic;
         const char* title;
     };
-    const Case cases[] = {{1, " UTILITIES "}, {0, " MODIFY "}};
+    const Case cases[] = {{&kHelpUtilities, " UTILITIES "}, {&kHelpModify, " MODIFY "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        app().help_context = static_cast<HelpContext>(c.help_context);
+        const ScreenKeys screen(c.topic);
         snapshots.screens.clear();
         snapshots.extended(key::kScanF1).type("x").type("7").enter();
         set_cursor(15, 10);
@@ -308,10 +320,10 @@ TEST_F(HelpTest, F1InAFieldShowsItsTopicAndTheFieldGoesOn) {
 }
 
 TEST_F(HelpTest, F1InAMenuShowsItsTopicAndLeavesTheMenuAsItWas) {
-    field_commands() = FieldCommands{};
+    screen_keys_reset();
     menu_hooks() = MenuHooks{};
     help_install();
-    EXPECT_EQ(field_commands().help, &help_key);
+    EXPECT_EQ(field_help_command(), &help_key);
 
     const char* const items[] = {"Add", "Edit", "Quit"};
     snapshots.extended(key::kScanF1).type("x").escape();

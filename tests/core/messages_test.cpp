@@ -16,6 +16,7 @@
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -30,7 +31,7 @@ protected:
     void TearDown() override {
         window_stack_reset();
         heap_fail_after(0);
-        field_commands() = FieldCommands{};
+        screen_keys_reset();
         video_state_reset();
         MachineFixture::TearDown();
     }
@@ -41,7 +42,7 @@ protected:
         machine::machine_reset(adapter_, &host);
         program_state_reset();
         colours_reset();
-        field_commands() = FieldCommands{};
+        screen_keys_reset();
         heap_fail_after(0);
         video_state_reset();
         video_refresh();

@@ -20,6 +20,7 @@
 #include "support/program_fixture.h"
 #include "tui/field_input.h"
 #include "tui/keys.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 
 namespace {
@@ -88,8 +89,8 @@ TEST_F(RecordForm, ShowsTheEditingCommandsWhileItRuns) {
     EXPECT_NE(row_text(1).find("F1 - Help"), std::string::npos);
     EXPECT_EQ(text_at(8, 27, 15), padded("Sm", 15));
     // The form's commands are put back when it ends, even when its run is cut short.
-    EXPECT_EQ(field_commands().default_field, nullptr);
-    EXPECT_EQ(field_commands().save_record, nullptr);
+    EXPECT_EQ(screen_key_command(key::kF3), nullptr);
+    EXPECT_EQ(screen_key_command(key::kF7), nullptr);
 }
 
 TEST_F(RecordForm, EscInTheFirstBlankRecordAddsNothing) {

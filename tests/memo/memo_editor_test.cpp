@@ -15,6 +15,7 @@
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -31,10 +32,8 @@ protected:
     }
     // Runs the editor as the Memos item does; true when it ended by itself.
     bool edit() {
-        app().memo_mode = 1;
         cursor_on();
         const bool ended = run([] { memo_editor(); });
-        app().memo_mode = 0;
         return ended;
     }
     // F10, answered Y: the editor ends.
@@ -579,7 +578,7 @@ TEST_F(MemoEditor, RunEndingInsideGivesEverythingBack) {
     host.extended(kF5);
     EXPECT_FALSE(edit());  // ends in the memo list window
     EXPECT_EQ(heap_blocks_in_use(), 0u);
-    EXPECT_EQ(field_commands().save, nullptr);
+    EXPECT_EQ(screen_key_command(kF2), nullptr);
     // The memo file was closed: it opens again.
     memo_file_open();
     EXPECT_EQ(memo_list_build(), 1);

@@ -44,9 +44,7 @@ protected:
         ASSERT_EQ(other.insert(memo("Baker", "for Baker")), 0);
     }
     bool edit() {
-        app().memo_mode = 1;
         const bool ended = run([] { memo_editor(); });
-        app().memo_mode = 0;
         return ended;
     }
     ScriptedHost& quit() { return host.extended(kF10).type("y"); }
@@ -320,9 +318,7 @@ TEST_F(MemoPrint, PrinterNotReadyStopsWhereTheUserGaveUpAndTheTextIsDrawnAgain) 
     host.type("Printed").enter();
     for (int i = 1; i < 20; ++i) host.extended(kDown);
     host.type("line 20 on the last row").extended(kF4).type("n").enter();  // Retry ? N
-    app().memo_mode = 1;
     EXPECT_FALSE(run([] { memo_editor(); }));
-    app().memo_mode = 0;
     machine::printer_shutdown();
     machine::printer_configure("");  // the next test prints to LPT1.PRN again
     EXPECT_EQ(text_at(22, 1, 25), "\xB3 line 20 on the last row");

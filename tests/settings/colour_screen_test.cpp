@@ -57,7 +57,7 @@ ColourScheme with(ColourScheme s, int ColourScheme::*colour, int value) {
 
 class ColourScreen : public SettingsScreenFixture {
 protected:
-    ColourScreen() : SettingsScreenFixture(colour_screen, HelpContext::kColours) {}
+    ColourScreen() : SettingsScreenFixture(colour_screen) {}
 
     // Every cell of the row: the segments in order, each cell between or after them a blank
     // in `fill`.

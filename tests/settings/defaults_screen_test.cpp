@@ -39,7 +39,7 @@ ScriptedHost& to_epson(ScriptedHost& h) {
 
 class DefaultsScreen : public SettingsScreenFixture {
 protected:
-    DefaultsScreen() : SettingsScreenFixture(defaults_screen, HelpContext::kDefaults) {}
+    DefaultsScreen() : SettingsScreenFixture(defaults_screen) {}
     void SetUp() override {
         SettingsScreenFixture::SetUp();
         set_sample();

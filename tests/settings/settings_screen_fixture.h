@@ -1,5 +1,5 @@
-// What the tests of the Colours and Defaults screens share: a started program with the screen's
-// help context, the screen run on the keys scripted so far, the cursor read back, and PRX.CFG
+// What the tests of the Colours and Defaults screens share: a started program, the screen run on
+// the keys scripted so far, the cursor read back, and PRX.CFG
 // taken away or damaged.
 #pragma once
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/program_state.h"
 #include "platform/host/host_files.h"
 #include "platform/machine/bda.h"
 #include "platform/machine/machine.h"
@@ -21,14 +20,12 @@
 
 class SettingsScreenFixture : public ProgramFixture {
 protected:
-    // `screen` runs the screen under test; `context` is its help context.
-    SettingsScreenFixture(int (*screen)(), HelpContext context)
-        : screen_(screen), context_(context) {}
+    // `screen` runs the screen under test.
+    explicit SettingsScreenFixture(int (*screen)()) : screen_(screen) {}
 
     void SetUp() override {
         ProgramFixture::SetUp();
         start_program();
-        app().help_context = context_;
     }
     void TearDown() override {
         machine::host_file_calls_reset();
@@ -36,11 +33,10 @@ protected:
         ProgramFixture::TearDown();
     }
 
-    // A fresh program started again from PRX.CFG, in the screen's help context.
+    // A fresh program started again from PRX.CFG.
     void restart() {
         reset_program_state();
         start_program();
-        app().help_context = context_;
     }
 
     // Runs the screen with the keys scripted so far; true when it returned (with 1).
@@ -107,5 +103,4 @@ protected:
 
 private:
     int (*screen_)();
-    HelpContext context_;
 };

@@ -8,6 +8,7 @@
 
 #include "core/colours.h"
 #include "core/default_record.h"
+#include "core/help_texts.h"
 #include "core/label_format.h"
 #include "core/program_state.h"
 #include "core/status_panel.h"
@@ -19,6 +20,7 @@
 #include "shell/main_screen.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 
 namespace {
@@ -373,18 +375,23 @@ TEST_F(MainMenu, ChoicesReturnToTheMenuWithTheScreenAsItWas) {
         if (c.raw) start_program();
         else start_with_list();
         const std::string before = screen_bytes();
-        app().help_context = HelpContext::kDefaults;
-        host.type(c.keys);
+        // Back at the main menu: its own help (MODIFY in its prompts) and no command keys.
+        const HelpTopic* help = nullptr;
+        KeyCommand f2 = nullptr, f3 = nullptr;
+        host.type(c.keys).then([&] {
+            help = screen_help_topic();
+            f2 = screen_key_command(key::kF2);
+            f3 = screen_key_command(key::kF3);
+        });
         // Dry at the main menu again: it is up, and the screen under it is as it was.
         EXPECT_FALSE(run([] { main_menu_loop(); }));
         EXPECT_EQ(text_at(21, 2, 11), " MAIN MENU ");
         EXPECT_EQ(screen_bytes().substr(0, 21 * 160), before.substr(0, 21 * 160));
         EXPECT_EQ(host.tones_at(500), 0);
         EXPECT_EQ(app().raw_mode, c.raw ? 1 : 0);
-        EXPECT_EQ(app().memo_mode, 0);
-        if (c.keys[0] == 'u') {
-            EXPECT_EQ(app().help_context, HelpContext::kModify);  // reset after the UTILITIES menu
-        }
+        EXPECT_EQ(help, &kHelpModify);
+        EXPECT_EQ(f2, nullptr);
+        EXPECT_EQ(f3, nullptr);
         host = ScriptedHost{};
         machine::machine_reset(adapter_, &host);
     }
@@ -412,9 +419,11 @@ TEST_F(MainMenu, ColorsAndDefaultsComeBackToTheMainScreen) {
         const std::string before = screen_bytes();
         host.type("u" + c.keys);
         if (c.control_enter) host.key(10, 0x1C);
+        const HelpTopic* help = nullptr;
+        host.then([&] { help = screen_help_topic(); });
         EXPECT_FALSE(run([] { main_menu_loop(); }));  // dry at the main menu again
         EXPECT_EQ(text_at(21, 2, 11), " MAIN MENU ");
-        EXPECT_EQ(app().help_context, HelpContext::kModify);
+        EXPECT_EQ(help, &kHelpModify);
         EXPECT_EQ(colours().screen_background, c.background);
         const std::string shown = screen_bytes();
         ASSERT_TRUE(run([] { redraw_main_screen(); }));

@@ -1,5 +1,5 @@
 # Tests of shell/, relative to tests/.
-list(APPEND TESTS_shell shell/program_test.cpp shell/unwind_test.cpp)
+list(APPEND TESTS_shell shell/program_test.cpp shell/screen_help_test.cpp shell/unwind_test.cpp)
 
 # The real binary's command line, run as a script runs it.
 add_test(NAME shell.command_line

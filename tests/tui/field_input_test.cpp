@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/screen_keys.h"
 #include "tui/video.h"
 #include "tui/window.h"
 
@@ -25,14 +27,14 @@ class FieldInputTest : public MachineFixture {
 protected:
     void SetUp() override {
         MachineFixture::SetUp();
-        field_commands() = FieldCommands{};
+        screen_keys_reset();
         window_stack_reset();
         heap_fail_after(0);
         video_state_reset();
         video_refresh();
     }
     void TearDown() override {
-        field_commands() = FieldCommands{};
+        screen_keys_reset();
         window_stack_reset();
         heap_fail_after(0);
         video_state_reset();
@@ -686,14 +688,15 @@ int g_calls = 0;
 char* g_line = nullptr;
 
 TEST_F(FieldInputTest, CommandsReplaceTheKeyTheEngineSees) {
-    field_commands().save_record = [](int) {
-        ++g_calls;
-        return int{key::kCtrlEnter};
-    };
-    field_commands().help = [](int) {
+    static constexpr CommandKey kKeys[] = {{key::kF7, [](int) {
+                                                ++g_calls;
+                                                return int{key::kCtrlEnter};
+                                            }}};
+    const ScreenKeys keys(kKeys, nullptr);
+    field_help_install([](int) {
         ++g_calls;
         return 0;
-    };
+    });
     g_calls = 0;
     paint_field(10);
     char text[11] = "";
@@ -708,13 +711,13 @@ TEST_F(FieldInputTest, CommandsReplaceTheKeyTheEngineSees) {
 }
 
 TEST_F(FieldInputTest, DeleteLineSignalRestartsAtTheNewText) {
-    field_commands().line_editing = true;
-    field_commands().delete_line = [](int) {
-        std::strcpy(g_line, "xyz");
-        set_cursor(kRow, kColumn);
-        put_chars(3, 'x');
-        return int{key::kPositionReset};
-    };
+    static constexpr CommandKey kKeys[] = {{key::kCtrlY, [](int) {
+                                                std::strcpy(g_line, "xyz");
+                                                set_cursor(kRow, kColumn);
+                                                put_chars(3, 'x');
+                                                return int{key::kPositionReset};
+                                            }}};
+    const ScreenKeys keys(kKeys, nullptr);
     paint_field(10);
     char text[11] = "abcdef";
     g_line = text;
@@ -884,43 +887,54 @@ TEST_F(FieldInputTest, KeyReader) {
 TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     static std::vector<std::string> calls;
     calls.clear();
-    FieldCommands& c = field_commands();
-    c.help = [](int k) {
+    field_help_install([](int k) {
         calls.push_back("help");
         return k;
+    });
+    // The screen's keys; without line editing the same table stops before Ctrl+Y and Ctrl+N.
+    static constexpr CommandKey kKeys[] = {
+        {key::kF2,
+         [](int) {
+             calls.push_back("save");
+             return int{key::kPassEnd};
+         }},
+        {key::kF3,
+         [](int k) {
+             calls.push_back("f3");
+             return k;
+         }},
+        {key::kF4,
+         [](int k) {
+             calls.push_back("f4");
+             return k;
+         }},
+        {key::kF5,
+         [](int k) {
+             calls.push_back("f5");
+             return k;
+         }},
+        {key::kF7,
+         [](int) {
+             calls.push_back("f7");
+             return int{key::kCtrlEnter};
+         }},
+        {key::kF10,
+         [](int k) {
+             calls.push_back("quit");
+             return k;
+         }},
+        {key::kCtrlY,
+         [](int) {
+             calls.push_back("delete");
+             return int{key::kPositionReset};
+         }},
+        {key::kCtrlN,
+         [](int) {
+             calls.push_back("insert");
+             return int{key::kPositionReset};
+         }},
     };
-    c.save = [](int) {
-        calls.push_back("save");
-        return int{key::kPassEnd};
-    };
-    c.default_field = [](int k) {
-        calls.push_back("f3");
-        return k;
-    };
-    c.previous_record_field = [](int k) {
-        calls.push_back("f4");
-        return k;
-    };
-    c.zip_form = [](int k) {
-        calls.push_back("f5");
-        return k;
-    };
-    c.save_record = [](int) {
-        calls.push_back("f7");
-        return int{key::kCtrlEnter};
-    };
-    c.quit = [](int k) {
-        calls.push_back("quit");
-        return k;
-    };
-    c.delete_line = [](int) {
-        calls.push_back("delete");
-        return int{key::kPositionReset};
-    };
-    c.insert_line = [](int) {
-        calls.push_back("insert");
-        return int{key::kPositionReset};
-    };
+    constexpr int kWithoutLineEditing = 6;
 
     struct Case {
         uint8_t character, scan;
@@ -953,7 +967,9 @@ TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int{k.character} << "/" << int{k.scan});
         calls.clear();
-        field_commands().line_editing = k.line_editing != 0;
+        const int count =
+            k.line_editing != 0 ? static_cast<int>(std::size(kKeys)) : kWithoutLineEditing;
+        const ScreenKeys keys(kKeys, count, nullptr);
         host.key(k.character, k.scan);
         int result = 0;
         ASSERT_TRUE(run([&] { result = field_key(); }));
@@ -962,7 +978,7 @@ TEST_F(FieldInputTest, KeyReaderHandsKeysToTheirCommands) {
     }
 
     // The yes/no reader: function keys only, Escape without the quit command.
-    field_commands().line_editing = true;
+    const ScreenKeys keys(kKeys, nullptr);
     for (int scan : {kScanAltS, kScanAltD}) {
         calls.clear();
         host.key(0, static_cast<uint8_t>(scan));

@@ -8,4 +8,4 @@ list(APPEND TESTS_tui
   tui/dos_services_test.cpp
   tui/heap_test.cpp
 )
-list(APPEND TESTS_tui tui/field_input_test.cpp)
+list(APPEND TESTS_tui tui/field_input_test.cpp tui/screen_keys_test.cpp)
