@@ -17,6 +17,7 @@
 #include "platform/keyed/pg_store_module.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
+#include "platform/machine/dos_stdio.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/printer.h"
 #include "platform/terminal/terminal_host.h"
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
     }
     dos::set_home(home);
     if (!choose_store()) return kExitConfig;
+    // An export or a settings file of a run killed in the middle of writing left its
+    // temporary file: it goes now.
+    dos::remove_abandoned_temporaries();
     std::string unwritable;
     if (!machine::directory_writable(home, unwritable))
         program_notice_unwritable_directory(home.c_str(), unwritable.c_str());

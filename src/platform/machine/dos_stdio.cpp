@@ -11,15 +11,20 @@
 //
 // The replacement writer writes to a temporary file in the program's directory (a name DOS
 // cannot see), then fsync, close and rename it over the target: a crash or a full disk leaves
-// either the old file or the new one, never half of one.
+// either the old file or the new one, never half of one. A target that is a symbolic link is
+// replaced where the link leads. The temporary of a process killed meanwhile is removed by the
+// next replacement of its file and at the program's start.
 #include "platform/machine/dos_stdio.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -45,6 +50,7 @@ struct Stream {
     off64_t position = 0;         // the stream's position in the program's bytes; -1: at the end
     bool ended = false;           // 1Ah seen
     std::string temporary;        // replacement streams: the temporary file
+    std::string target;           // and the file it takes the place of
     bool keep_temporary = false;  // set once the commit has taken it over
 };
 
@@ -305,11 +311,73 @@ bool host_path_of(const char* name, std::string& path, bool& exists) {
     }
 }
 
-void sync_home_directory() {
-    const int fd = ::open(home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     machine::host_file_calls().fsync(fd);
     ::close(fd);
+}
+
+std::string directory_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+std::string base_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The file a replacement of `path` takes the place of: the file a symbolic link leads to (as
+// lists and the printer follow links), else `path` itself. (A link that leads to no file is
+// refused before, as DOS could not open it.)
+std::string replaced_file(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// Whether `text` is all decimal digits (and not empty).
+bool all_digits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The file name a temporary ".NAME.EXT.<pid>.<n>" replaces and its process; false for a name
+// that is not one.
+bool parse_temporary(const std::string& entry, std::string& replaced, long& pid) {
+    if (entry.size() < 6 || entry[0] != '.') return false;
+    const size_t counter = entry.rfind('.');
+    const size_t process = entry.rfind('.', counter - 1);
+    if (process == 0 || process == std::string::npos) return false;
+    if (!all_digits(entry.substr(counter + 1)) ||
+        !all_digits(entry.substr(process + 1, counter - process - 1)))
+        return false;
+    replaced = entry.substr(1, process - 1);
+    const size_t dot = replaced.find('.');
+    const size_t stem = dot == std::string::npos ? replaced.size() : dot;
+    if (stem == 0 || stem > 8 || (dot != std::string::npos && replaced.size() - dot - 1 > 3) ||
+        replaced.find('.', stem + 1) != std::string::npos)
+        return false;
+    pid = std::strtol(entry.substr(process + 1, counter - process - 1).c_str(), nullptr, 10);
+    return pid > 0;
+}
+
+// Removes the temporaries in `directory` whose process is gone (killed in the middle of a
+// replacement): those of `replaced`, or with an empty `replaced` those of every file. A
+// temporary of a process still running (another run of the program) stays.
+void remove_dead_temporaries(const std::string& directory, const std::string& replaced) {
+    DIR* d = ::opendir(directory.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = ::readdir(d)) {
+        std::string of;
+        long pid = 0;
+        if (!parse_temporary(e->d_name, of, pid)) continue;
+        if (!replaced.empty() && of != replaced) continue;
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = directory + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(d);
 }
 
 }  // namespace
@@ -353,10 +421,14 @@ FILE* dos_fopen_replacement(const char* name, const char* mode) {
         errno = EACCES;  // a read-only file stays as it is, as DOS would keep it
         return nullptr;
     }
+    // The new file is written beside the file it replaces, a link's target included, so the
+    // rename replaces that file and leaves the link as it is.
+    const std::string target = replaced_file(path);
+    remove_dead_temporaries(directory_of(target), base_of(target));
     // ".NAME.EXT.<pid>.<n>" starts with a dot, so it is never a DOS name.
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = home() + "/." + path.substr(path.rfind('/') + 1) + "." +
+        const std::string temporary = directory_of(target) + "/." + base_of(target) + "." +
                                       std::to_string(::getpid()) + "." + std::to_string(++counter);
         const int fd = machine::host_file_calls().open(temporary.c_str(),
                                                        O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -367,12 +439,17 @@ FILE* dos_fopen_replacement(const char* name, const char* mode) {
         if (old_mode) ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's mode
         Stream* opened = nullptr;
         FILE* stream = open_stream(fd, text, "w", temporary, &opened);
-        if (stream != nullptr) replacements()[stream] = opened;
+        if (stream != nullptr) {
+            opened->target = target;
+            replacements()[stream] = opened;
+        }
         return stream;
     }
     errno = EEXIST;
     return nullptr;
 }
+
+void remove_abandoned_temporaries() { remove_dead_temporaries(home(), ""); }
 
 int dos_fcommit(FILE* stream, const char* name) {
     if (stream == nullptr) return -1;
@@ -384,6 +461,7 @@ int dos_fcommit(FILE* stream, const char* name) {
     Stream& s = *found->second;
     replacements().erase(found);
     const std::string temporary = s.temporary;
+    const std::string target = s.target;
 
     // The errno of the first failure is the one the caller gets: the calls after it (the close,
     // the temporary's removal) must not turn a full disk into some other error.
@@ -407,10 +485,10 @@ int dos_fcommit(FILE* stream, const char* name) {
         errno = 0;
         if (!host_path_of(name, path, exists)) {
             error = errno;
-        } else if (machine::host_file_calls().rename(temporary.c_str(), path.c_str()) != 0) {
+        } else if (machine::host_file_calls().rename(temporary.c_str(), target.c_str()) != 0) {
             error = errno;
         } else {
-            sync_home_directory();
+            sync_directory(directory_of(target));
             return 0;
         }
     }

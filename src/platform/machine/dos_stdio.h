@@ -15,4 +15,7 @@ FILE* dos_fopen(const char* name, const char* mode);
 // each \n written as CR LF) or "wb" (the bytes as they are).
 FILE* dos_fopen_replacement(const char* name, const char* mode = "w");
 int dos_fcommit(FILE* stream, const char* name);
+// Removes the replacements' temporary files in the program's directory that a process killed
+// in the middle of one left behind (a temporary of a run still going stays): at start-up.
+void remove_abandoned_temporaries();
 }  // namespace dos

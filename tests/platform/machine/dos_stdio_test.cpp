@@ -1,12 +1,16 @@
 // Standard-library streams on DOS names: DOS text mode both ways, names, and the replacement
-// writer that never leaves a half-written file.
+// writer that never leaves a half-written file, follows a symbolic link to the file it replaces
+// and removes what a killed writer left.
 #include "platform/machine/dos_stdio.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <errno.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -297,6 +301,74 @@ TEST_F(DosStdio, AFailedReadIsAStreamError) {
         std::fclose(f);
         machine::host_fault_clear();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A process that has ended (its pid reaped), or one that runs until killed.
+pid_t ended_process() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST_F(DosStdio, TemporariesOfKilledProcessesAreRemoved) {
+    const pid_t gone = ended_process();
+    const pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string dead_out = ".OUT.DEL." + std::to_string(gone) + ".1";
+    const std::string dead_cfg = ".PRX.CFG." + std::to_string(gone) + ".3";
+    const std::string live_out = ".OUT.DEL." + std::to_string(running) + ".1";
+    for (const std::string& name : {dead_out, dead_cfg, live_out, std::string(".notes")})
+        write_file(name, "part of a file");
+    // A later replacement of OUT.DEL removes the dead process's temporary of it.
+    FILE* f = dos::dos_fopen_replacement("OUT.DEL", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\r\n", f);
+    ASSERT_EQ(dos::dos_fcommit(f, "OUT.DEL"), 0);
+    EXPECT_EQ(directory(), (std::set<std::string>{"OUT.DEL", dead_cfg, live_out, ".notes"}));
+    // The start removes every dead process's temporary; the running one's stays.
+    dos::remove_abandoned_temporaries();
+    EXPECT_EQ(directory(), (std::set<std::string>{"OUT.DEL", live_out, ".notes"}));
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+}
+
+// A replacement of a symbolic link is written beside the file the link leads to and takes
+// that file's place; the link stays a link. A link that leads to no file is refused, as DOS
+// could not open it.
+TEST_F(DosStdio, AReplacementOfALinkReplacesItsTarget) {
+    ASSERT_EQ(mkdir(path_of("elsewhere").c_str(), 0755), 0);
+    write_file("elsewhere/TARGET.DEL", "old\r\n");
+    ASSERT_EQ(chmod(path_of("elsewhere/TARGET.DEL").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("elsewhere/TARGET.DEL", path_of("OUT.DEL").c_str()), 0);
+    ASSERT_EQ(symlink(path_of("elsewhere/NEW.DEL").c_str(), path_of("FRESH.DEL").c_str()), 0);
+    FILE* f = dos::dos_fopen_replacement("OUT.DEL", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\r\n", f);
+    ASSERT_EQ(dos::dos_fcommit(f, "OUT.DEL"), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(path_of("OUT.DEL").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file("elsewhere/TARGET.DEL"), "new\r\n");
+    EXPECT_EQ(dos::dos_fopen_replacement("FRESH.DEL", "wb"), nullptr);
+    ASSERT_EQ(lstat(path_of("FRESH.DEL").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(path_of("elsewhere/TARGET.DEL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(directory(), (std::set<std::string>{"OUT.DEL", "FRESH.DEL", "elsewhere"}));
+    DIR* d = opendir(path_of("elsewhere").c_str());
+    int entries = 0;
+    while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(entries, 1);  // TARGET.DEL, no temporary
 }
 
 }  // namespace
