@@ -2,7 +2,9 @@
 // it (the list opened read-only, the three index walks, the matches printed, the list closed),
 // for a Last name a few contacts have (as a script looking up one address asks), one some
 // hundreds have, a prefix of thousands of companies, a TEXT nothing starts with, and the
-// address format (PRX.CFG read, labels composed) for the first of them.
+// address format (PRX.CFG read, labels composed) for the first of them; and the first name and
+// the company prefix typed in lower case (a letter matches in either case, through the indexes
+// still: each mix of cases is a jump of the index walk).
 //
 //   query_bench [benchmark flags]
 //   PENROSTER_BENCH_DIR       directory of the list (default /tmp/penroster-query-bench); the
@@ -86,6 +88,14 @@ void BM_QueryCompanyPrefix(benchmark::State& state) { run(state, "Anber", false)
 void BM_QueryNoMatch(benchmark::State& state) { run(state, "Zzzz", false); }
 void BM_QueryFewContactsAddresses(benchmark::State& state) { run(state, g_few, true); }
 
+std::string lower_case(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+void BM_QueryFewContactsLowerCase(benchmark::State& state) { run(state, lower_case(g_few), false); }
+void BM_QueryCompanyPrefixLowerCase(benchmark::State& state) { run(state, "anber", false); }
+
 }  // namespace
 
 BENCHMARK(BM_QueryFewContacts)->Unit(benchmark::kMillisecond);
@@ -93,6 +103,8 @@ BENCHMARK(BM_QuerySomeHundredContacts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryCompanyPrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryNoMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryFewContactsAddresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryFewContactsLowerCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryCompanyPrefixLowerCase)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string dir = bench::bench_dir("/tmp/penroster-query-bench");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/list_handle.h"
+#include "platform/host/cp437.h"
 #include "platform/host/dos_names.h"
 #include "platform/host/little_endian.h"
 #include "platform/keyed/record_manager.h"
@@ -30,10 +31,51 @@ int check_layout(ListHandle& list) {
     return kStatusOk;
 }
 
-// Whether the record's field starts with the whole prefix (it may be longer than the key).
+// Whether two bytes are the same letter in either case (or the same byte).
+bool same_letter(uint8_t a, uint8_t b) { return a == b || machine::cp437_other_case(a) == b; }
+
+// Whether the record's field starts with the whole prefix, in either case (it may be longer
+// than the key).
 bool field_starts_with(const uint8_t* record, FieldSlot slot, const std::string& prefix) {
     const std::string text = field_string(record, slot);
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (!same_letter(static_cast<uint8_t>(text[i]), static_cast<uint8_t>(prefix[i])))
+            return false;
+    return true;
+}
+
+// The forms a prefix byte may take in a key, in the indexes' order: a letter's two cases, or
+// the byte alone.
+struct Forms {
+    uint8_t form[2];
+    int count;
+};
+Forms forms_of(uint8_t c) {
+    const uint8_t other = machine::cp437_other_case(c);
+    if (other == c) return {{c, c}, 1};
+    return {{std::min(c, other), std::max(c, other)}, 2};
+}
+
+// The first key in the indexes' order after `key` that can start with the prefix in some mix
+// of cases, given that key[0..i) already does and key[i] does not: the smallest form of a
+// position j <= i above the key's byte there, the key's bytes before j and the smallest forms
+// after it. False when no such key exists (the walk is over).
+bool next_candidate(const uint8_t* key, const std::string& prefix, size_t compared, size_t i,
+                    std::string& target) {
+    for (size_t j = i + 1; j-- > 0;) {
+        const Forms forms = forms_of(static_cast<uint8_t>(prefix[j]));
+        for (int k = 0; k < forms.count; ++k) {
+            if (forms.form[k] <= key[j]) continue;
+            target.assign(reinterpret_cast<const char*>(key), j);
+            target.push_back(static_cast<char>(forms.form[k]));
+            for (size_t rest = j + 1; rest < compared; ++rest)
+                target.push_back(
+                    static_cast<char>(forms_of(static_cast<uint8_t>(prefix[rest])).form[0]));
+            return true;
+        }
+    }
+    return false;
 }
 
 FieldSlot field_of_index(int index) {
@@ -55,22 +97,36 @@ bool found_before(const uint8_t* record, int index, const std::string& prefix) {
     return false;
 }
 
-// Walks one index from the prefix on while its keys start with it, adding each contact the
-// walks before did not find.
+// Walks one index through the keys that start with the prefix in any mix of cases, adding each
+// contact the walks before did not find. The keys are in byte order, so the matches of each mix
+// of cases lie together: the walk reads on while a key matches and, at the first that does not,
+// jumps (get greater-or-equal) to the next key that can, so it reads the matches and at most
+// one other record for each mix of cases the index holds.
 int walk_index(ListHandle& list, int index, const std::string& prefix,
                std::vector<ContactRecord>& matches) {
     const size_t key_length = static_cast<size_t>(kIndexes[index].length);
     const size_t compared = std::min(prefix.size(), key_length);
     list.set_index(index);
     ContactRecord record{};
+    std::string target;
+    for (size_t i = 0; i < compared; ++i)
+        target.push_back(static_cast<char>(forms_of(static_cast<uint8_t>(prefix[i])).form[0]));
     int status = compared == 0 ? list.first(record.data())
-                               : list.find_from(prefix.data(), compared, record.data());
-    while (status == kStatusOk &&
-           std::memcmp(index_key(record.data(), index), prefix.data(), compared) == 0) {
-        if (field_starts_with(record.data(), field_of_index(index), prefix) &&
-            !found_before(record.data(), index, prefix))
-            matches.push_back(record);
-        status = list.next(record.data());
+                               : list.find_from(target.data(), compared, record.data());
+    while (status == kStatusOk) {
+        const uint8_t* key = index_key(record.data(), index);
+        size_t same = 0;
+        while (same < compared && same_letter(key[same], static_cast<uint8_t>(prefix[same])))
+            ++same;
+        if (same == compared) {
+            if (field_starts_with(record.data(), field_of_index(index), prefix) &&
+                !found_before(record.data(), index, prefix))
+                matches.push_back(record);
+            status = list.next(record.data());
+            continue;
+        }
+        if (!next_candidate(key, prefix, compared, same, target)) break;
+        status = list.find_from(target.data(), compared, record.data());
     }
     return status == kStatusEndOfFile || status == kStatusOk ? kStatusOk : status;
 }

@@ -4,8 +4,9 @@
 // indexes and closed again.
 //
 // Always true of a lookup:
-//   1. Each index is entered at the prefix (get greater-or-equal) and walked only while its key
-//      starts with it: no record outside the matches is read.
+//   1. Each index is entered at the prefix (get greater-or-equal) and walked only through the
+//      keys that start with it in some mix of cases, jumping from one mix to the next: besides
+//      the matches, at most one record is read for each mix of cases the index holds.
 //   2. A contact that matches under more than one index is found once; the header record never.
 //   3. The matches come sorted by Last name (the Last Name index's order); contacts of one Last
 //      name in the order the indexes gave them.
@@ -28,8 +29,8 @@ bool list_name_valid(const std::string& name);
 std::string list_name_base(const std::string& name);
 
 // Looks up the contacts of the list `name` (valid) whose Last, Company or Key starts with
-// `prefix` (code page 437 bytes, compared byte by byte as the indexes compare; an empty prefix
-// matches every contact). Returns a record-manager status: 0 with the matches in `matches`
+// `prefix` (code page 437 bytes; a letter matches in either case, ASCII and the letters code
+// page 437 has in both cases; an empty prefix matches every contact). Returns a record-manager status: 0 with the matches in `matches`
 // (perhaps none), 12 for a list that does not exist, 30 for a file that is not a mailing list
 // or is damaged, or the status the record manager gave.
 int list_query(const std::string& name, const std::string& prefix,

@@ -140,7 +140,7 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
         {"prefix of Last and of Key",
          {"--query", "Sm", "CLIENTS"},
          0,
-         h + kSmithAnna + kSmithGus + kSmythe,
+         h + kJones + kSmithAnna + kSmithGus + kSmythe,
          ""},
         {"prefix of Company",
          {"--query", "Acme", "CLIENTS"},
@@ -164,7 +164,29 @@ TEST_F(QueryModeTest, CasesGiveTheirOutputByteForByte) {
          0,
          h + kBrownEve,
          ""},
-        {"case as typed", {"--query", "sm", "CLIENTS"}, 1, h, ""},
+        // A letter matches in either case, in the indexes still (ASCII and code page 437).
+        {"lower case",
+         {"--query", "sm", "CLIENTS"},
+         0,
+         h + kJones + kSmithAnna + kSmithGus + kSmythe,
+         ""},
+        {"upper case, longer than the Key",
+         {"--query", "SMITH", "CLIENTS"},
+         0,
+         h + kSmithAnna + kSmithGus,
+         ""},
+        {"mixed case", {"--query", "sMyThE", "CLIENTS"}, 0, h + kSmythe, ""},
+        {"a letter of code page 437 in the other case",
+         {"--query", "mÜ", "CLIENTS"},
+         0,
+         h + kMuller,
+         ""},
+        {"a Company in the other case", {"--query", "äRZTE", "CLIENTS"}, 0, h + kMuller, ""},
+        {"a letter without the other case in code page 437",
+         {"--query", "Mú", "CLIENTS"},
+         1,
+         h,
+         ""},
         {"no match", {"--query", "Zz", "CLIENTS"}, 1, h, ""},
         {"letters of code page 437 typed as UTF-8",
          {"--query", "Mü", "CLIENTS.PRX"},
@@ -354,7 +376,7 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
     ASSERT_EQ(write(done[1], &go, 1), 1);
     EXPECT_EQ(writer.wait(), "");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string(kHeading) + kSmithAnna + kSmithGus +
+    EXPECT_EQ(r.out, std::string(kHeading) + kJones + kSmithAnna + kSmithGus +
                          "Smithers\tHal\t\t\tSalem\tOR\t97301-\n");
     EXPECT_EQ(r.err, "");
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
@@ -381,7 +403,7 @@ TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
     list.close();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_host_file(out), std::string(kHeading) + kSmithAnna + kSmithGus);
+    EXPECT_EQ(read_host_file(out), std::string(kHeading) + kJones + kSmithAnna + kSmithGus);
     EXPECT_EQ(read_host_file(err), "");
     unlink(out.c_str());
     unlink(err.c_str());

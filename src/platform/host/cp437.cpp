@@ -74,4 +74,18 @@ int cp437_from_unicode(char32_t character) {
     return it != map.end() && it->first == character ? it->second : -1;
 }
 
+uint8_t cp437_other_case(uint8_t code) {
+    if (code >= 'A' && code <= 'Z') return static_cast<uint8_t>(code + ('a' - 'A'));
+    if (code >= 'a' && code <= 'z') return static_cast<uint8_t>(code - ('a' - 'A'));
+    // Capital and small forms of the letters beyond ASCII that have both.
+    constexpr std::pair<uint8_t, uint8_t> kPairs[] = {{0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82},
+                                                      {0x8E, 0x84}, {0x8F, 0x86}, {0x92, 0x91},
+                                                      {0x99, 0x94}, {0xA5, 0xA4}};
+    for (const auto& [capital, small] : kPairs) {
+        if (code == capital) return small;
+        if (code == small) return capital;
+    }
+    return code;
+}
+
 }  // namespace machine

@@ -17,4 +17,8 @@ char32_t cp437_to_unicode(uint8_t code);
 // The code of a typed Unicode character, or -1 when code page 437 has no code for it.
 int cp437_from_unicode(char32_t character);
 
+// The same letter in the other case: A-Z and a-z, and the eight letters code page 437 has in
+// both cases (Ç ç, Ü ü, É é, Ä ä, Å å, Æ æ, Ö ö, Ñ ñ); any other code is itself.
+uint8_t cp437_other_case(uint8_t code);
+
 }  // namespace machine

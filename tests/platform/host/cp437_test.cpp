@@ -56,6 +56,44 @@ TEST(Cp437, TypedCharactersFindTheirCode) {
     EXPECT_EQ(cp437_from_unicode(0x10FFFF), -1);
 }
 
+TEST(Cp437, LettersOfBothCasesFindTheirPartner) {
+    // Checked against Unicode's own case of the glyphs: every code whose glyph's other case is
+    // in code page 437 too has it as its partner, and no other code has one.
+    const auto other = [](char32_t c) -> char32_t {
+        if (c >= U'A' && c <= U'Z') return c + 32;
+        if (c >= U'a' && c <= U'z') return c - 32;
+        switch (c) {
+            case U'Ç': return U'ç';
+            case U'ç': return U'Ç';
+            case U'ü': return U'Ü';
+            case U'Ü': return U'ü';
+            case U'é': return U'É';
+            case U'É': return U'é';
+            case U'ä': return U'Ä';
+            case U'Ä': return U'ä';
+            case U'å': return U'Å';
+            case U'Å': return U'å';
+            case U'æ': return U'Æ';
+            case U'Æ': return U'æ';
+            case U'ö': return U'Ö';
+            case U'Ö': return U'ö';
+            case U'ñ': return U'Ñ';
+            case U'Ñ': return U'ñ';
+            default: return c;
+        }
+    };
+    int pairs = 0;
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t partner = cp437_other_case(static_cast<uint8_t>(code));
+        EXPECT_EQ(cp437_to_unicode(partner), other(cp437_to_unicode(static_cast<uint8_t>(code))))
+            << code;
+        EXPECT_EQ(cp437_other_case(partner), code) << code;
+        pairs += partner != code;
+    }
+    EXPECT_EQ(pairs, 2 * (26 + 8));
+    EXPECT_EQ(cp437_other_case(0xE1), 0xE1);  // ß has no capital here
+}
+
 }  // namespace
 }  // namespace machine
 
