@@ -8,8 +8,11 @@ list(APPEND SOURCES
   transfer/export_file.cpp
   transfer/import_file.cpp
   transfer/import_lines.cpp
+  transfer/list_export.cpp
+  transfer/list_import.cpp
   transfer/transfer_files.cpp
   transfer/transfer_formats.cpp
   transfer/utf8_text.cpp
   transfer/vcard_read.cpp
+  transfer/vcard_write.cpp
 )

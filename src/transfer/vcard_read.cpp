@@ -149,17 +149,27 @@ std::string text_value(std::string_view value) {
     return out;
 }
 
-// A value on one line: a CR LF or LF inside it becomes one blank, blanks at its ends go.
-std::string one_line(std::string text) {
+// A value on one line: a line break inside it (CR LF, LF or CR) becomes one blank.
+std::string one_line(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         out.push_back(c == '\n' || c == '\r' ? ' ' : c);
     }
-    const size_t first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+    return out;
+}
+
+// The first line of a street and the rest, without the line break between them.
+void split_street(const std::string& street, std::string& first, std::string& rest) {
+    const size_t end = street.find('\n');
+    if (end == std::string::npos) {
+        first = one_line(street);
+        return;
+    }
+    first = street.substr(0, end);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    rest = one_line(street.substr(end + 1));
 }
 
 std::string part(const std::vector<std::string>& parts, size_t i) {
@@ -261,11 +271,9 @@ void VcardReader::end_card(ContactTexts& out) {
             if (rank >= address_rank) continue;
             address_rank = rank;
             const std::vector<std::string> a = components(value);
-            const std::string street = part(a, 2);
-            const size_t end = street.find('\n');
-            out.address1 = one_line(street.substr(0, end));
-            out.address2 =
-                end == std::string::npos ? one_line(part(a, 1)) : one_line(street.substr(end + 1));
+            std::string second;
+            split_street(part(a, 2), out.address1, second);
+            out.address2 = second.empty() ? one_line(part(a, 1)) : second;
             out.city = one_line(part(a, 3));
             out.state = one_line(part(a, 4));
             out.zip = one_line(part(a, 5));
@@ -274,7 +282,9 @@ void VcardReader::end_card(ContactTexts& out) {
             std::string number = one_line(text_value(value));
             if (starts_with_nocase(number, "tel:")) number = number.substr(4);
             const int rank = p.has("WORK") ? 0 : p.has("PREF") ? 1 : p.has("CELL") ? 2 : 3;
-            if (!number.empty()) phones.emplace_back(rank, number);
+            // The program's own cards mark the second phone: it stays the second.
+            if (upper(p.parameter("X-PENROSTER-FIELD")) == "PHONE2") out.phone2 = number;
+            else if (!number.empty()) phones.emplace_back(rank, number);
         } else if (p.name == "NOTE") {
             out.notes = one_line(text_value(value));
         } else if (p.name == "X-PENROSTER-KEY") {
@@ -283,8 +293,10 @@ void VcardReader::end_card(ContactTexts& out) {
     }
     std::stable_sort(phones.begin(), phones.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!phones.empty()) out.phone1 = phones[0].second;
-    if (phones.size() > 1) out.phone2 = phones[1].second;
+    for (const auto& phone : phones) {
+        if (out.phone1.empty()) out.phone1 = phone.second;
+        else if (out.phone2.empty()) out.phone2 = phone.second;
+    }
     if (!have_n && !full_name.empty()) {
         const size_t blank = full_name.find_last_of(' ');
         if (blank == std::string::npos) {

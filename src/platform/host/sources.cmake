@@ -5,6 +5,7 @@ list(APPEND SOURCES
   platform/host/dos_names.cpp
   platform/host/host_faults.cpp
   platform/host/host_files.cpp
+  platform/host/host_output.cpp
   platform/host/program_home.cpp
   platform/host/text_charset.cpp
   platform/host/utf8.cpp
