@@ -9,11 +9,12 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtes
 # The shared store's client library.
 packages+=(libpq-dev)
 # With --tests, also the programs the README's recipes and the manual page check run: enscript
-# and Ghostscript (labels to PDF), abook and csvtool (vCard), groff and man (the manual page);
+# and Ghostscript (labels to PDF), groff and man (the manual page),
+# khard and Python 3 (the peers of --import and --export);
 # and a PostgreSQL server, for the throw-away one the tests of the shared store start (the
 # program itself only connects to a server).
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(enscript ghostscript abook csvtool groff-base man-db postgresql)
+  packages+=(enscript ghostscript groff-base man-db postgresql khard python3)
 fi
 # With --package (and --tests, whose run builds and checks the package): what
 # scripts/package.sh builds the Debian package with, and lintian to check it.

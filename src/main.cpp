@@ -13,6 +13,7 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/program_home.h"
+#include "platform/host/text_charset.h"
 #include "platform/host/utf8.h"
 #include "platform/keyed/pg_store_module.h"
 #include "platform/keyed/record_manager.h"
@@ -24,6 +25,7 @@
 #include "shell/command_line.h"
 #include "shell/program.h"
 #include "shell/query_mode.h"
+#include "shell/transfer_mode.h"
 
 namespace {
 
@@ -48,6 +50,28 @@ void print_help() {
         "                     Zip of each contact, tab-separated; 'address' prints each\n"
         "                     contact's address block, the lines of its label as the label\n"
         "                     format composes them, a blank line between; both in UTF-8\n"
+        "  --import FILE LIST add the contacts of FILE to the list LIST (created when it\n"
+        "                     does not exist), and exit: CSV with or without a header row,\n"
+        "                     separated by ',', ';' or tabs, vCard 2.1, 3.0 and 4.0, or the\n"
+        "                     program's SDF, mail-merge and delimited files\n"
+        "  --export LIST      write the contacts of LIST to standard output or -o FILE, and\n"
+        "                     exit: CSV with a header row and every field by default\n"
+        "  --format=FORMAT    with --import and --export: 'auto' (by the file's name and\n"
+        "                     first line), 'csv', 'vcard' (3.0; 'vcard4' exports 4.0),\n"
+        "                     'sdf', 'mlr', 'del' or 'asc'\n"
+        "  --output=FILE, -o FILE\n"
+        "                     with --export: the file to write ('-' standard output); an\n"
+        "                     existing directory (or one ending in '/') gets one .vcf a contact\n"
+        "  --charset=NAME     the file's code page: 'auto' (the default: UTF-8 when the file\n"
+        "                     is, else CP437), 'UTF-8', 'Windows-1252' or 'CP437'\n"
+        "  --dry-run          with --import: print the format, separator, code page, column\n"
+        "                     mapping and the first five contacts as they would be stored,\n"
+        "                     and change nothing\n"
+        "  --skip-duplicates  with --import: leave out a contact whose Last, First, Company,\n"
+        "                     Address1 and Zip (case and blanks aside) the list holds, or an\n"
+        "                     earlier line gave\n"
+        "  --bom              with --export: start a UTF-8 CSV with the byte-order mark, as\n"
+        "                     Excel expects\n"
         "  --help             print this help and exit\n"
         "  --version          print the version and exit\n"
         "\n"
@@ -60,12 +84,15 @@ void print_help() {
         "PENROSTER_STORE (a postgresql:// URI or libpq keywords) keeps the lists on a\n"
         "PostgreSQL server the PCs of an office share instead. PENROSTER_SYNC=full makes\n"
         "every change reach the disk before it is reported done, so that it survives a\n"
-        "power cut too.\n"
+        "power cut too. PENROSTER_CHARSET (as --charset) is the code page of every import\n"
+        "and export file; unset, exports in the PC's formats are CP437.\n"
         "\n"
-        "Exit status: 0 after Quit, or when --query matched; 1 when --query matched nothing;\n"
-        "2 when the list of --query does not exist or cannot be read; 64 for a usage error;\n"
-        "74 when standard output cannot take the text; 78 when there is no usable terminal\n"
-        "or directory.\n",
+        "Exit status: 0 after Quit, when --query matched, or when --import stored (or\n"
+        "--export wrote) every contact; 1 when --query matched nothing, --import refused\n"
+        "some lines or --export found no contact; 2 when the list (or the import file)\n"
+        "does not exist or cannot be read; 64 for a usage error; 74 when standard output\n"
+        "or the export file cannot take the text; 78 when there is no usable terminal or\n"
+        "directory, or PENROSTER_CHARSET names no code page.\n",
         kUsageLine);
 }
 
@@ -140,6 +167,35 @@ int query(const CommandLine& line, const char* argv0) {
     return run_query(line, home.empty() && !lists_on_server ? error : "", stdout, stderr);
 }
 
+// The import and export modes: the program's directory as for the full-screen program (an
+// import may create a list in it; an export creates nothing), the store, then the work.
+int transfer(const CommandLine& line, const char* argv0) {
+    std::string error;
+    const bool importing = line.action == CommandAction::kImport;
+    const std::string home = machine::program_home(argv0, error, importing);
+    const char* store = std::getenv("PENROSTER_STORE");
+    const bool lists_on_server = store && *store;
+    if (home.empty() && !lists_on_server) {
+        std::fprintf(stderr, "penroster: %s\n", machine::terminal_safe(error).c_str());
+        return importing ? kExitConfig : 2;
+    }
+    if (!home.empty()) dos::set_home(home);
+    if (!choose_store()) return kExitConfig;
+    return importing ? run_import(line, stdout, stderr) : run_export(line, stdout, stderr);
+}
+
+// PENROSTER_CHARSET names a code page or is unset: a value that is neither stops the program
+// before it opens anything.
+bool charset_setting_valid() {
+    bool valid = true;
+    machine::text_files_charset(&valid);
+    if (!valid)
+        std::fprintf(stderr,
+                     "penroster: PENROSTER_CHARSET is none of 'auto', 'UTF-8', 'Windows-1252', "
+                     "'CP437'\n");
+    return valid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,8 +207,13 @@ int main(int argc, char** argv) {
             return output_status();
         case CommandAction::kError: return usage_error(line);
         case CommandAction::kQuery: return query(line, argv[0]);
+        case CommandAction::kImport:
+        case CommandAction::kExport:
+            if (!charset_setting_valid()) return kExitConfig;
+            return transfer(line, argv[0]);
         case CommandAction::kRun: break;
     }
+    if (!charset_setting_valid()) return kExitConfig;
 
     std::string error;
     const std::string home = machine::program_home(argv[0], error);

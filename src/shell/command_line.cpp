@@ -5,11 +5,24 @@
 #include <vector>
 
 const char* const kUsageLine =
-    "Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST]";
+    "Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST |\n"
+    "                  --import FILE [OPTION]... LIST | --export LIST [-o FILE] [OPTION]...]";
 
 namespace {
 
-enum class Option { kHelp, kVersion, kQuery, kFormat };
+enum class Option {
+    kHelp,
+    kVersion,
+    kQuery,
+    kFormat,
+    kImport,
+    kExport,
+    kOutput,
+    kCharset,
+    kDryRun,
+    kSkipDuplicates,
+    kBom,
+};
 
 struct OptionDef {
     const char* name;
@@ -18,10 +31,12 @@ struct OptionDef {
 };
 
 constexpr OptionDef kOptions[] = {
-    {"help", Option::kHelp, false},
-    {"version", Option::kVersion, false},
-    {"query", Option::kQuery, true},
-    {"format", Option::kFormat, true},
+    {"help", Option::kHelp, false},      {"version", Option::kVersion, false},
+    {"query", Option::kQuery, true},     {"format", Option::kFormat, true},
+    {"import", Option::kImport, true},   {"export", Option::kExport, true},
+    {"output", Option::kOutput, true},   {"charset", Option::kCharset, true},
+    {"dry-run", Option::kDryRun, false}, {"skip-duplicates", Option::kSkipDuplicates, false},
+    {"bom", Option::kBom, false},
 };
 
 struct FormatDef {
@@ -32,6 +47,18 @@ struct FormatDef {
 constexpr FormatDef kFormats[] = {
     {"tab", QueryFormat::kTab},
     {"address", QueryFormat::kAddress},
+};
+
+struct TransferFormatDef {
+    const char* name;
+    TransferFormat format;
+};
+
+constexpr TransferFormatDef kTransferFormats[] = {
+    {"auto", TransferFormat::kAuto},     {"csv", TransferFormat::kCsv},
+    {"vcard", TransferFormat::kVcard},   {"vcard4", TransferFormat::kVcard4},
+    {"sdf", TransferFormat::kSdf},       {"mlr", TransferFormat::kMailMerge},
+    {"del", TransferFormat::kDelimited}, {"asc", TransferFormat::kAscii},
 };
 
 bool starts_with(const char* text, const std::string& start) {
@@ -75,8 +102,32 @@ bool find_format(const std::string& value, QueryFormat& format) {
     return true;
 }
 
-std::string valid_formats() {
+// The transfer format a --format argument names, whole or cut to a unique start.
+bool find_transfer_format(const std::string& value, TransferFormat& format) {
+    const TransferFormatDef* found = nullptr;
+    int starts = 0;
+    for (const TransferFormatDef& def : kTransferFormats) {
+        if (value == def.name) {
+            format = def.format;
+            return true;
+        }
+        if (!value.empty() && starts_with(def.name, value)) {
+            found = &def;
+            ++starts;
+        }
+    }
+    if (starts != 1) return false;
+    format = found->format;
+    return true;
+}
+
+std::string valid_formats(bool transfer) {
     std::string text = "Valid arguments are:";
+    if (transfer) {
+        for (const TransferFormatDef& def : kTransferFormats)
+            text += std::string("\n  - '") + def.name + "'";
+        return text;
+    }
     for (const FormatDef& def : kFormats) text += std::string("\n  - '") + def.name + "'";
     return text;
 }
@@ -94,11 +145,15 @@ CommandLine failed(std::string error, std::string detail = "") {
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine line;
     std::vector<std::string> operands;
-    bool query = false;
+    CommandAction mode = CommandAction::kRun;
+    std::string format_value;
     bool format_given = false;
+    // The options of --import and --export, for the message when one is given without them.
+    const char* import_only = nullptr;
+    const char* export_only = nullptr;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
+        std::string arg = argv[i] ? argv[i] : "";
         if (options_ended || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);
             continue;
@@ -107,6 +162,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             options_ended = true;
             continue;
         }
+        // -o FILE and -oFILE stand for --output.
+        if (arg[1] == 'o') arg = arg.size() > 2 ? "--output=" + arg.substr(2) : "--output";
         if (arg[1] != '-') return failed("invalid option -- '" + arg.substr(1, 1) + "'");
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
@@ -122,29 +179,95 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         } else if (equals != std::string::npos) {
             return failed("option '" + spelled + "' doesn't allow an argument");
         }
+        auto choose_mode = [&mode](CommandAction action) {
+            if (mode != CommandAction::kRun && mode != action) return false;
+            mode = action;
+            return true;
+        };
+        const std::string one_mode =
+            "only one of '--query', '--import' and '--export' can be given";
         switch (def->option) {
             case Option::kHelp: line.action = CommandAction::kHelp; return line;
             case Option::kVersion: line.action = CommandAction::kVersion; return line;
             case Option::kQuery:
-                query = true;
+                if (!choose_mode(CommandAction::kQuery)) return failed(one_mode);
                 line.query_text = value;
                 break;
+            case Option::kImport:
+                if (!choose_mode(CommandAction::kImport)) return failed(one_mode);
+                line.transfer_file = value;
+                break;
+            case Option::kExport:
+                if (!choose_mode(CommandAction::kExport)) return failed(one_mode);
+                line.list_name = value;
+                break;
             case Option::kFormat:
-                if (!find_format(value, line.format))
-                    return failed("invalid argument '" + value + "' for '--format'",
-                                  valid_formats());
+                format_value = value;
                 format_given = true;
+                break;
+            case Option::kOutput:
+                line.transfer_file = value;
+                export_only = "--output";
+                break;
+            case Option::kCharset:
+                line.charset = value;
+                if (!import_only) import_only = "--charset";
+                break;
+            case Option::kDryRun:
+                line.dry_run = true;
+                import_only = "--dry-run";
+                break;
+            case Option::kSkipDuplicates:
+                line.skip_duplicates = true;
+                import_only = "--skip-duplicates";
+                break;
+            case Option::kBom:
+                line.byte_order_mark = true;
+                export_only = "--bom";
                 break;
         }
     }
-    if (!query) {
-        if (format_given) return failed("option '--format' needs '--query'");
+    // --charset belongs to both: it is only refused without either.
+    const bool charset_given = !line.charset.empty();
+    if (mode == CommandAction::kRun || mode == CommandAction::kQuery) {
+        if (charset_given) return failed("option '--charset' needs '--import' or '--export'");
+        if (import_only && std::string(import_only) != "--charset")
+            return failed(std::string("option '") + import_only + "' needs '--import'");
+        if (export_only)
+            return failed(std::string("option '") + export_only + "' needs '--export'");
+    }
+    if (mode == CommandAction::kRun) {
+        if (format_given)
+            return failed("option '--format' needs '--query', '--import' or '--export'");
         if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
         return line;
     }
-    if (operands.empty()) return failed("missing list operand after '" + line.query_text + "'");
+    if (format_given) {
+        const bool transfer = mode != CommandAction::kQuery;
+        const bool known = transfer ? find_transfer_format(format_value, line.transfer_format)
+                                    : find_format(format_value, line.format);
+        if (!known)
+            return failed("invalid argument '" + format_value + "' for '--format'",
+                          valid_formats(transfer));
+        if (line.transfer_format == TransferFormat::kVcard4) {
+            line.transfer_format = TransferFormat::kVcard;
+            line.vcard_version = 4;
+        }
+    }
+    if (mode == CommandAction::kExport) {
+        if (import_only && std::string(import_only) != "--charset")
+            return failed(std::string("option '") + import_only + "' needs '--import'");
+        if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
+        line.action = mode;
+        return line;
+    }
+    if (mode == CommandAction::kImport && export_only)
+        return failed(std::string("option '") + export_only + "' needs '--export'");
+    const std::string& after =
+        mode == CommandAction::kImport ? line.transfer_file : line.query_text;
+    if (operands.empty()) return failed("missing list operand after '" + after + "'");
     if (operands.size() > 1) return failed("extra operand '" + operands[1] + "'");
-    line.action = CommandAction::kQuery;
+    line.action = mode;
     line.list_name = operands.front();
     return line;
 }

@@ -10,8 +10,10 @@ enum class CommandAction {
     kRun,  // the full-screen program
     kHelp,
     kVersion,
-    kQuery,  // --query TEXT LIST
-    kError,  // `error` says what is wrong
+    kQuery,   // --query TEXT LIST
+    kImport,  // --import FILE LIST
+    kExport,  // --export LIST [-o FILE]
+    kError,   // `error` says what is wrong
 };
 
 enum class QueryFormat {
@@ -19,12 +21,24 @@ enum class QueryFormat {
     kAddress,  // each contact's address block (its label's lines), a blank line between
 };
 
+// The file formats of --import and --export: kAuto takes it from the file's name (and, for an
+// import, its first line), CSV for an export to standard output.
+enum class TransferFormat { kAuto, kCsv, kVcard, kVcard4, kSdf, kMailMerge, kDelimited, kAscii };
+
 struct CommandLine {
     CommandAction action = CommandAction::kRun;
     std::string query_text;  // as typed (UTF-8)
     std::string list_name;
     QueryFormat format = QueryFormat::kTab;
-    std::string error;  // "unrecognized option '--bogus'"
+    // --import and --export.
+    std::string transfer_file;  // the FILE of --import, the -o FILE of --export ("" for none)
+    TransferFormat transfer_format = TransferFormat::kAuto;
+    std::string charset;  // as given to --charset ("" when not given)
+    bool dry_run = false;
+    bool skip_duplicates = false;
+    bool byte_order_mark = false;
+    int vcard_version = 3;  // 4 for --format=vcard4
+    std::string error;      // "unrecognized option '--bogus'"
     // Lines the error adds before the usage line ("Valid arguments are: ...").
     std::string error_detail;
 };

@@ -42,7 +42,8 @@ std::string tab_line(const uint8_t* record) {
     return line + '\n';
 }
 
-// The one line a list that cannot be read gets, by the record manager's status.
+}  // namespace
+
 std::string unreadable_line(const std::string& name, int status) {
     const std::string list = list_name_base(name);
     switch (status) {
@@ -60,12 +61,11 @@ std::string unreadable_line(const std::string& name, int status) {
     }
 }
 
-// The label format PRX.CFG holds, read as the full-screen program reads it at start-up: a
-// file that is missing or does not read whole gives the built-in settings (and, unlike the
-// full-screen program, is not written back).
 void load_label_format() {
     if (config_read() != 1) config_defaults();
 }
+
+namespace {
 
 // The address block of a contact: the lines of its printed label, each without its trailing
 // blanks, in UTF-8; lines left empty (an empty field the format selects) are left out, so a

@@ -21,6 +21,15 @@ constexpr int kQueryMatched = 0;
 constexpr int kQueryNoMatch = 1;
 constexpr int kQueryNoList = 2;
 
+// The one line a list that cannot be read gets, by the record manager's status
+// ("CLIENTS: no such list in /home/ann/.local/share/penroster").
+std::string unreadable_line(const std::string& name, int status);
+
+// The label format PRX.CFG holds, read as the full-screen program reads it at start-up: a
+// file that is missing or does not read whole gives the built-in settings (and, unlike the
+// full-screen program, is not written back).
+void load_label_format();
+
 // Runs the query of `line` (action kQuery). `home_error`, when not empty, says why the
 // program's directory could not be found: then no list exists.
 int run_query(const CommandLine& line, const std::string& home_error, std::FILE* out,

@@ -5,4 +5,5 @@ list(APPEND SOURCES
   shell/main_screen.cpp
   shell/program.cpp
   shell/query_mode.cpp
+  shell/transfer_mode.cpp
 )

@@ -152,7 +152,8 @@ TextCharset file_charset(FILE* stream, TextCharset chosen, bool& readable) {
         first = false;
         const size_t end = bytes.find(kEndOfData);
         check.feed(bytes.substr(0, end));
-        if (end != std::string_view::npos || !check.valid()) break;
+        // A character cut between two reads goes on in the next one.
+        if (end != std::string_view::npos || check.broken()) break;
     }
     readable = !std::ferror(stream);
     std::clearerr(stream);

@@ -41,6 +41,8 @@ public:
     void feed(std::string_view bytes);
     // The whole text fed so far is valid UTF-8 and ends on a character boundary.
     bool valid() const { return valid_ && pending_ == 0; }
+    // A byte fed so far broke UTF-8 (a sequence cut at the end of the last piece does not).
+    bool broken() const { return !valid_; }
     bool non_ascii() const { return non_ascii_; }
 
 private:

@@ -39,7 +39,9 @@ TEST(CommandLine, ReadsOptionsAndOperandsAsGnuProgramsDo) {
         {{"--query"}, A::kError, "option '--query' requires an argument"},
         {{"--query", "Sm"}, A::kError, "missing list operand after 'Sm'"},
         {{"--query", "Sm", "A", "B"}, A::kError, "extra operand 'B'"},
-        {{"--format=tab", "LIST"}, A::kError, "option '--format' needs '--query'"},
+        {{"--format=tab", "LIST"},
+         A::kError,
+         "option '--format' needs '--query', '--import' or '--export'"},
         {{"--query", "Sm", "--format", "csv", "LIST"},
          A::kError,
          "invalid argument 'csv' for '--format'"},
@@ -69,6 +71,79 @@ TEST(CommandLine, ReadsOptionsAndOperandsAsGnuProgramsDo) {
             EXPECT_EQ(line.format, c.format);
         }
     }
+}
+
+// --import FILE LIST and --export LIST [-o FILE] with their options.
+struct TransferCase {
+    std::vector<const char*> args;
+    CommandAction action;
+    const char* file_or_error;
+    const char* list = "";
+    TransferFormat format = TransferFormat::kAuto;
+};
+
+TEST(CommandLine, ImportAndExport) {
+    using A = CommandAction;
+    using F = TransferFormat;
+    const std::vector<TransferCase> cases = {
+        {{"--import", "a.csv", "CLIENTS"}, A::kImport, "a.csv", "CLIENTS"},
+        {{"CLIENTS", "--import=a.vcf", "--format=vcard"},
+         A::kImport,
+         "a.vcf",
+         "CLIENTS",
+         F::kVcard},
+        {{"--import", "a.csv", "--format", "del", "--charset", "CP437", "--dry-run", "L"},
+         A::kImport,
+         "a.csv",
+         "L",
+         F::kDelimited},
+        {{"--export", "CLIENTS"}, A::kExport, "", "CLIENTS"},
+        {{"--export", "CLIENTS", "-o", "out.csv"}, A::kExport, "out.csv", "CLIENTS"},
+        {{"--export", "CLIENTS", "-oout.vcf", "--format=vcard4"},
+         A::kExport,
+         "out.vcf",
+         "CLIENTS",
+         F::kVcard},
+        {{"--export=CLIENTS", "--output", "-", "--bom", "--format=s"},
+         A::kExport,
+         "-",
+         "CLIENTS",
+         F::kSdf},
+        {{"--import", "a.csv"}, A::kError, "missing list operand after 'a.csv'"},
+        {{"--export", "A", "B"}, A::kError, "extra operand 'B'"},
+        {{"--import", "a", "L", "--export", "L"},
+         A::kError,
+         "only one of '--query', '--import' and '--export' can be given"},
+        {{"--export", "L", "--format=tab"}, A::kError, "invalid argument 'tab' for '--format'"},
+        {{"--export", "L", "--format=a"}, A::kError, "invalid argument 'a' for '--format'"},
+        {{"--export", "L", "--dry-run"}, A::kError, "option '--dry-run' needs '--import'"},
+        {{"--import", "f", "L", "--bom"}, A::kError, "option '--bom' needs '--export'"},
+        {{"--import", "f", "L", "-o", "x"}, A::kError, "option '--output' needs '--export'"},
+        {{"--skip-duplicates"}, A::kError, "option '--skip-duplicates' needs '--import'"},
+        {{"--charset=UTF-8"}, A::kError, "option '--charset' needs '--import' or '--export'"},
+        {{"--export", "L", "--format=vc"}, A::kError, "invalid argument 'vc' for '--format'"},
+        {{"--export", "L", "-o"}, A::kError, "option '--output' requires an argument"},
+    };
+    for (const TransferCase& c : cases) {
+        std::vector<const char*> argv = c.args;
+        argv.insert(argv.begin(), "penroster");
+        const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        std::string shown;
+        for (const char* a : c.args) shown += std::string("[") + a + "]";
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(line.action, c.action);
+        if (c.action == A::kError) {
+            EXPECT_EQ(line.error, c.file_or_error);
+            continue;
+        }
+        EXPECT_EQ(line.transfer_file, c.file_or_error);
+        EXPECT_EQ(line.list_name, c.list);
+        EXPECT_EQ(line.transfer_format, c.format);
+    }
+    const char* argv[] = {"penroster", "--import", "a", "--skip-duplicates", "--dry-run", "L"};
+    const CommandLine line = parse_command_line(6, argv);
+    EXPECT_TRUE(line.skip_duplicates);
+    EXPECT_TRUE(line.dry_run);
 }
 
 TEST(CommandLine, InvalidFormatListsTheValidOnes) {

@@ -28,13 +28,15 @@ run --version
 [ "$out" = "penroster 1.21" ] || fail "--version printed: $out"
 [ -z "$err" ] || fail "--version wrote to standard error: $err"
 
-usage="Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST]"
+usage="Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST |
+                  --import FILE [OPTION]... LIST | --export LIST [-o FILE] [OPTION]...]"
 try="Try 'penroster --help' for more information."
 
 run --help
 [ "$status" -eq 0 ] || fail "--help exited $status"
-[ "$(head -n 1 "$work/out")" = "$usage" ] || fail "--help does not start with its usage line"
-for option in --query --format --help --version; do
+[ "$(head -n 2 "$work/out")" = "$usage" ] || fail "--help does not start with its usage line"
+for option in --query --format --import --export --output --charset --dry-run --skip-duplicates \
+              --bom --help --version; do
   grep -q -- "^  $option" "$work/out" || fail "--help does not list $option"
 done
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
@@ -58,6 +60,8 @@ foo|extra operand 'foo'
 --query|option '--query' requires an argument
 --query Sm|missing list operand after 'Sm'
 --query Sm A B|extra operand 'B'
+--import a.csv|missing list operand after 'a.csv'
+--export L --dry-run|option '--dry-run' needs '--import'
 CASES
 run ""
 [ "$status" -eq 64 ] && [ "$(head -n 1 "$work/err")" = "penroster: extra operand ''" ] \
@@ -118,4 +122,28 @@ PENROSTER_HOME="$work/file${esc}/x" env -u TERM setsid "$binary" </dev/null >"$w
   2>"$work/err"
 grep -q $'[\x01-\x1f\x7f]' "$work/err" && fail "PENROSTER_HOME at start: a raw control byte: $(cat "$work/err")"
 grep -qF 'file\x1B]0;owned\x07' "$work/err" || fail "PENROSTER_HOME at start: not escaped: $(cat "$work/err")"
+
+# --import and --export as a script meets them: their failures, each with its exit status and
+# one line on standard error; --dry-run changes nothing.
+rm -rf "$work/home" && mkdir "$work/home"
+printf 'Last Name,First Name,Company,City\r\nSmith,Anna,Acme,Boston\r\n' >"$work/in.csv"
+while IFS='|' read -r expected_status args expected; do
+  # shellcheck disable=SC2086  # the case's words are the arguments
+  run $args
+  [ "$status" -eq "$expected_status" ] || fail "'$args' exited $status, not $expected_status: $err"
+  grep -qF -- "$expected" <<<"$err$out" || fail "'$args' said: $out$err"
+done <<CASES
+2|--import $work/none.csv L|none.csv: cannot be read (No such file or directory)
+64|--import $work/in.csv BAD/NAME|is not a list name
+64|--import $work/in.csv --charset=EBCDIC L|invalid argument 'EBCDIC' for '--charset'
+64|--import $work/in.csv --format=asc L|ASCII files cannot be imported
+0|--import $work/in.csv --dry-run L|1 contacts would be imported into L (nothing was changed)
+2|--export L|L: no such list in
+0|--import $work/in.csv L|1 contacts imported into L (a new list)
+74|--export L -o $work/no/such/dir/x.csv|cannot be written (No such file or directory)
+0|--export L|Smith,Anna,Acme,,,Boston
+CASES
+[ -z "$(ls "$work/home" | grep -v '^L\.PRX')" ] || fail "files beside the list: $(ls "$work/home")"
+PENROSTER_CHARSET=latin9 run --export L
+[ "$status" -eq 78 ] || fail "PENROSTER_CHARSET=latin9 exited $status, not 78"
 echo "PASS"

@@ -197,56 +197,67 @@ TEST_F(Recipes, PdfForSheetLabelStockHoldsTheLabels) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
 }
 
+// The recipes' commands run the real binary, found on PATH, on the test's program directory.
+class ProgramOnPath {
+public:
+    explicit ProgramOnPath(const std::string& home)
+        : path_("PATH", binary_dir() + ":" + std::getenv("PATH")), home_("PENROSTER_HOME", home) {}
+
+private:
+    static std::string binary_dir() {
+        const std::string binary = PENROSTER_BINARY;
+        return binary.substr(0, binary.rfind('/'));
+    }
+    ScopedEnv path_;
+    ScopedEnv home_;
+};
+
 TEST_F(Recipes, ContactsGoToVcard) {
-    for (const char* tool : {"abook", "csvtool"})
-        if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!installed("khard")) GTEST_SKIP() << "khard is not installed";
     const std::string block = recipe("to-vcard");
     ASSERT_FALSE(block.empty());
     ScopedEnv home("HOME", elsewhere_);
-    ScopedEnv charset("PENROSTER_CHARSET", "UTF-8");
+    const ProgramOnPath program(dir_);
     load_contacts();
-    host.type("mCONTACTS\r");  // Export > MailMerge, the file name
-    ASSERT_TRUE(run([] { export_menu(); }));
-    ASSERT_TRUE(file_present("CONTACTS.MLR"));
-
-    ASSERT_EQ(run_shell(block, dir_), 0) << block;
-    // In the order of the Last Name index, as exported; abook writes CR LF.
-    EXPECT_EQ(read_file("contacts.vcf"),
-              "BEGIN:VCARD\r\nFN:Ann Adams\r\nN:Adams;Ann\r\n"
-              "ADR:;;1 Elm;Olathe;KS;66212-1234;\r\nEND:VCARD\r\n\r\n"
-              "BEGIN:VCARD\r\nFN:Jürgen Müller\r\nN:Müller;Jürgen\r\n"
-              "ADR:;;4 Ring Rd;Toronto;ON;M5V-2T6;\r\nNOTE:Bolt, Nut & Co\r\nEND:VCARD\r\n\r\n"
-              "BEGIN:VCARD\r\nFN:Anna Smith\r\nN:Smith;Anna\r\n"
-              "ADR:;;12 Main St;New York;NY;10001-;\r\nNOTE:Acme Tools\r\nEND:VCARD\r\n\r\n");
+    ASSERT_EQ(run_shell("mkdir -p ~/.config/khard && printf '[addressbooks]\\n[[office]]\\npath = "
+                        "~/.contacts/office/\\n' > ~/.config/khard/khard.conf",
+                        dir_),
+              0);
+    ASSERT_EQ(run_shell("{\n" + block + "} > khard.txt", dir_), 0) << block;
+    // One card a contact, named by its UID; khard lists each with its organisation.
+    EXPECT_EQ(run_shell("test $(ls ~/.contacts/office/*.vcf | wc -l) -eq 3", dir_), 0);
+    const std::string listed = read_file("khard.txt");
+    for (const char* line :
+         {"Anna Smith", "Acme Tools", "Jürgen Müller", "Bolt, Nut & Co", "Ann Adams"})
+        EXPECT_NE(listed.find(line), std::string::npos) << line << " not in:\n" << listed;
 }
 
 TEST_F(Recipes, ContactsComeFromVcard) {
-    for (const char* tool : {"abook", "csvtool"})
-        if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string block = recipe("from-vcard");
     ASSERT_FALSE(block.empty());
     ScopedEnv home("HOME", elsewhere_);
-    // vCard 3.0 as address books write it: CR LF, UTF-8, fields the list has no place for.
-    write_file("contacts.vcf",
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\nFN:Anna Smith\r\n"
-               "ORG:Acme Tools\r\nADR;TYPE=WORK:;;12 Main St;New York;NY;10001;USA\r\n"
-               "TEL;TYPE=WORK:(212) 555-0101\r\nEMAIL:anna@example.com\r\nEND:VCARD\r\n"
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nFN:Jürgen Müller\r\n"
-               "ADR:;;4 Ring Rd;Toronto;ON;M5V 2T6;Canada\r\nEND:VCARD\r\n");
-    make_list("IMPORTED", "From vCard", {});
-    load_list("IMPORTED", 0);
-
+    const ProgramOnPath program(dir_);
+    // Two cards as khard keeps them: one file each, CR LF, UTF-8, no line end after the last
+    // line, fields the list has no place for.
+    ASSERT_EQ(run_shell("mkdir -p ~/.contacts/office", dir_), 0);
+    const std::string office = elsewhere_ + "/.contacts/office/";
+    std::ofstream(office + "a1.vcf", std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\nFN:Anna Smith\r\n"
+           "ORG:Acme Tools\r\nADR;TYPE=WORK:;;12 Main St;New York;NY;10001;USA\r\n"
+           "TEL;TYPE=WORK:(212) 555-0101\r\nEMAIL:anna@example.com\r\nUID:a1\r\nEND:VCARD";
+    std::ofstream(office + "b2.vcf", std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nFN:Jürgen Müller\r\n"
+           "ADR:;;4 Ring Rd;Toronto;ON;M5V 2T6;Canada\r\nUID:b2\r\nEND:VCARD";
+    make_list("CLIENTS", "From vCard", {});
     ASSERT_EQ(run_shell(block, dir_), 0) << block;
-    host.type("mFROMVCF\r");  // Import > MailMerge, the file name
-    ASSERT_TRUE(run([] { import_menu(); }));
     std::vector<std::string> imported;
-    for (const auto& r : list_records("IMPORTED", kIndexLastName))
+    for (const auto& r : list_records("CLIENTS", kIndexLastName))
         if (!is_header_record(r.data())) imported.push_back(record_text(r.data()));
     EXPECT_EQ(imported, (std::vector<std::string>{
                             "address1=4 Ring Rd city=Toronto state=ON zip=M5V 2T6 "
                             "last=M\x81ller first=J\x81rgen",
-                            "address1=12 Main St city=New York state=NY zip=10001- last=Smith "
-                            "first=Anna",
+                            "company=Acme Tools address1=12 Main St city=New York state=NY "
+                            "zip=10001- phone1=(212) 555-0101 last=Smith first=Anna",
                         }));
 }
 

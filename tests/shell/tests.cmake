@@ -8,10 +8,14 @@ add_test(NAME shell.command_line
 add_test(NAME shell.manual_page
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/manual_page_test.sh $<TARGET_FILE:penroster>
                  ${PROJECT_SOURCE_DIR})
+# --import and --export with khard, Python's csv module and sqlite3 as the peers.
+add_test(NAME shell.contacts_peers
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/contacts_peers_test.sh $<TARGET_FILE:penroster>
+                 ${PROJECT_SOURCE_DIR})
 list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
      shell/recipes_test.cpp)
 # The query mode's tests also run the real binary.
-set_property(SOURCE shell/query_mode_test.cpp APPEND
+set_property(SOURCE shell/query_mode_test.cpp shell/recipes_test.cpp APPEND
              PROPERTY COMPILE_DEFINITIONS PENROSTER_BINARY="$<TARGET_FILE:penroster>")
 list(APPEND TESTS_shell shell/fault_loop_test.cpp)
 list(APPEND TESTS_shell shell/crash_loop_test.cpp)

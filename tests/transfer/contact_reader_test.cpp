@@ -225,4 +225,17 @@ TEST(ContactReader, CodePages) {
     EXPECT_EQ(import_charset(TextCharset::kAuto, true, false, false), TextCharset::kUtf8);
 }
 
+// A UTF-8 character cut between two reads of the detection is still UTF-8.
+TEST(ContactReader, DetectionAcrossReads) {
+    FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    const std::string bytes = std::string((1 << 16) - 1, 'a') + "\xC3\xBC\n";
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    bool readable = false;
+    EXPECT_EQ(file_charset(stream, TextCharset::kAuto, readable), TextCharset::kUtf8);
+    EXPECT_TRUE(readable);
+    std::fclose(stream);
+}
+
 }  // namespace

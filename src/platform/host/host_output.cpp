@@ -1,10 +1,13 @@
 // Command-line files at the user's paths.
 #include "platform/host/host_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -90,6 +93,24 @@ bool host_make_directory(const std::string& path) {
     if (slash != std::string::npos && slash > 0 && !host_make_directory(path.substr(0, slash)))
         return false;
     return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+std::vector<std::string> host_directory_files(const std::string& path, const std::string& suffix) {
+    std::vector<std::string> files;
+    DIR* directory = ::opendir(path.c_str());
+    if (!directory) return files;
+    const std::string prefix = path + (path.back() == '/' ? "" : "/");
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= suffix.size() || name[0] == '.') continue;
+        if (::strcasecmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) != 0) continue;
+        struct stat st {};
+        if (::stat((prefix + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            files.push_back(prefix + name);
+    }
+    ::closedir(directory);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 bool host_is_terminal(FILE* stream) { return stream && ::isatty(::fileno(stream)) == 1; }

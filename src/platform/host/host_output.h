@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace machine {
 
@@ -37,6 +38,9 @@ FILE* host_open_input(const std::string& path);
 bool host_is_directory(const std::string& path);
 // Makes the directory `path` (and the ones above it) when missing: false with errno set.
 bool host_make_directory(const std::string& path);
+// The files of the directory `path` whose names end in `suffix` (any case), sorted, each as
+// path/name; plain files only.
+std::vector<std::string> host_directory_files(const std::string& path, const std::string& suffix);
 // True when the stream is a terminal (standard error, for a progress line).
 bool host_is_terminal(FILE* stream);
 
