@@ -7,12 +7,15 @@
 //     by it, so walking or counting a list never moves the list's position: only the screens
 //     that mean to move it (browsing, Edit, Add, Remove, Export's end) do.
 //  2. No read gives the header record as a contact: first, next and the finds step over it at
-//     once, in this file only (read_contact).
+//     once, in this file only (read_contact). Only go_to, which reads the record at a place
+//     given, gives whatever stands there.
 //  3. A record it gives is a whole mailing-list record: any record of another length (a keyed
 //     file another program made) is refused with kStatusNotKeyedFile.
 //  4. It is open exactly while is_open(); the destructor closes it, however the frame ends, a
 //     run unwinding through it included.
-//  5. A failed read leaves `record` and the handle's position as they were.
+//  5. A failed read leaves `record` as it was. The handle's position is on the last record the
+//     record manager gave it (the header record, when the read stepped over it and found no
+//     contact after it).
 #pragma once
 #include <cstddef>
 #include <cstdint>
