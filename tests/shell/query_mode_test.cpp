@@ -4,10 +4,12 @@
 #include "shell/query_mode.h"
 
 #include <dirent.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -17,6 +19,7 @@
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "lists/list_builder.h"
+#include "platform/host/dos_names.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/command_line.h"
@@ -407,6 +410,52 @@ TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
     EXPECT_EQ(read_host_file(err), "");
     unlink(out.c_str());
     unlink(err.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The list on storage this program cannot write: a read-only mount of its directory (made
+// when the tests run as root), and a list of another user that this user can only read. The
+// query mode reads it as it does any list.
+TEST_F(QueryModeTest, ReadsAListOnReadOnlyStorage) {
+    make_list("CLIENTS");
+    if (geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
+    const std::string mounted = dir_ + "-ro";
+    ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+    if (mount(dir_.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        umount2(mounted.c_str(), MNT_DETACH);
+        rmdir(mounted.c_str());
+        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+    }
+    record_manager_reset();
+    dos::set_home(mounted);
+    const Result r = query({"--query", "Smith", "CLIENTS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(kHeading) + kSmithAnna + kSmithGus);
+    record_manager_reset();
+    dos::set_home(dir_);
+    EXPECT_EQ(umount2(mounted.c_str(), 0), 0);
+    rmdir(mounted.c_str());
+
+    // Another user's list, readable (644) in a directory it cannot write (755).
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+        record_manager_reset();
+        const Result other = query({"--query", "Smith", "CLIENTS"});
+        _exit(other.status == 0 && other.out == std::string(kHeading) + kSmithAnna + kSmithGus
+                  ? 0
+                  : 10 + other.status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(dir_.c_str(), 0700);
 }
 
 }  // namespace

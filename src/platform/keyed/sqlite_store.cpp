@@ -1168,6 +1168,13 @@ int SqliteStore::create_at(const std::string& path, const uint8_t* spec, uint16_
     return status;
 }
 
+// Whether this program may make files in the directory of `path`.
+bool directory_writable(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
+    return ::access(directory.empty() ? "/" : directory.c_str(), W_OK) == 0;
+}
+
 int SqliteStore::open_at(const std::string& path, bool read_only,
                          std::unique_ptr<KeyedFile>& file) {
     struct stat st {};
@@ -1199,10 +1206,14 @@ int SqliteStore::open_at(const std::string& path, bool read_only,
     sqlite3* db = nullptr;
     int flags = file_ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     std::string name = path;
-    if ((st.st_mode & 0222) == 0 && !has_side_files(path)) {
+    if (((st.st_mode & 0222) == 0 || (file_ro && !directory_writable(path))) &&
+        !has_side_files(path)) {
         // Nothing writes a file without any write bit (the store refuses to, also for root), and
         // it has no journal to read: it is read as it stands, so reading it leaves no -wal and
-        // -shm files behind in the directory.
+        // -shm files behind in the directory. So is a file this program may not write in a
+        // directory it may not write (a read-only mount, another user's list): SQLite could
+        // not make the -shm file a journal needs there, and without a journal nothing is
+        // writing it.
         name = "file:" + uri_escaped(path) + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     }
