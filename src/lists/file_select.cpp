@@ -36,6 +36,7 @@
 #include "lists/record_panel.h"
 #include "platform/host/dos_names.h"
 #include "platform/keyed/record_manager.h"
+#include "platform/machine/interrupts.h"
 #include "tui/dos_services.h"
 #include "tui/heap.h"
 #include "tui/menu.h"
@@ -164,11 +165,13 @@ void free_entries(FileEntry* first) {
 
 // Builds the list of every "*.PRX" file in the program's directory; the search ends when
 // find_next reports no more files (18). Stops early, with the entries made so far, when the
-// heap has no room for another entry.
-int build_file_list(FileEntry*& first) {
+// heap has no room for another entry. A store that could not list its files (a server down, a
+// catalog this login may not read) shows its status, and `listed` is false.
+int build_file_list(FileEntry*& first, bool& listed) {
     first = nullptr;
     int count = 0;
     FailureReport report;
+    listed = true;
     uint8_t search_area[kSearchBufferSize] = {};
     for (int found = find_first(kListPattern, kArchiveAttribute, search_area); found == 0;
          found = find_next(search_area)) {
@@ -178,6 +181,10 @@ int build_file_list(FileEntry*& first) {
         insert_sorted(first, entry);
         read_entry(*entry, report);
         ++count;
+    }
+    if (const int status = machine::dos_search_listing_status()) {
+        report.show(status);
+        listed = false;
     }
     return count;
 }
@@ -320,9 +327,12 @@ void files_list() {
         FileEntry* first = nullptr;
         ~EntryList() { free_entries(first); }
     } list;
-    const int count = build_file_list(list.first);
+    bool listed = true;
+    const int count = build_file_list(list.first, listed);
     if (count == 0) {
-        new_file();
+        // Lists that could not be listed may well be there: no new list is offered then.
+        if (listed) new_file();
+        else drop_to_raw_mode();
         return;
     }
     FileEntry* chosen = nullptr;

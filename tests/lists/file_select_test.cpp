@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +23,8 @@
 #include "core/program_state.h"
 #include "lists/browse.h"
 #include "lists/list_builder.h"
+#include "platform/host/dos_names.h"
+#include "platform/keyed/keyed_store.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
 #include "support/program_fixture.h"
@@ -483,6 +490,87 @@ TEST_F(FileSelect, TheCountAfterAnInsertLeavesTheListsPosition) {
     EXPECT_EQ(after.position, stored.position);
     ASSERT_EQ(list_call(kOpGetNext, kIndexLastName), kStatusOk);
     EXPECT_EQ(field_string(a.working_record, kLast), "Moss");
+}
+
+}  // namespace
+
+namespace {
+
+// A program directory on a read-only mount (made when the tests run as root): the FILES window
+// reads its lists' counts and comments and loads one, read-only.
+TEST_F(FileSelect, ListsOnAReadOnlyMountAreReadAndLoaded) {
+    make_list("CLIENTS", "Customers", {{"Clark"}, {"Adams"}, {"Baker"}});
+    if (geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
+    const std::string mounted = dir_ + "-ro";
+    ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+    if (mount(dir_.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        umount2(mounted.c_str(), MNT_DETACH);
+        rmdir(mounted.c_str());
+        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+    }
+    record_manager_reset();
+    dos::set_home(mounted);
+    open_window();
+    EXPECT_EQ(text_at(3, 2, 20), padded("Records : 3", 20));
+    EXPECT_EQ(text_at(4, 2, 40), padded("Customers", 40));
+    host.enter();
+    EXPECT_TRUE(run([] { files_list(); }));
+    EXPECT_EQ(app().raw_mode, 0);
+    EXPECT_EQ(app().record_count, 3);
+    EXPECT_EQ(field_string(app().working_record, kLast), "Adams");
+    record_manager_reset();
+    dos::set_home(dir_);
+    EXPECT_EQ(umount2(mounted.c_str(), 0), 0);
+    rmdir(mounted.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The list files' store, whose listing fails (a server down, a catalog this login may not
+// read).
+class UnlistableStore final : public keyed::KeyedStore {
+public:
+    explicit UnlistableStore(const std::string& dir) : s_(keyed::make_sqlite_store(dir)) {}
+    int create(const std::string& name, const uint8_t* spec, uint16_t length,
+               bool keep_existing) override {
+        return s_->create(name, spec, length, keep_existing);
+    }
+    int open(const std::string& name, bool read_only,
+             std::unique_ptr<keyed::KeyedFile>& file) override {
+        return s_->open(name, read_only, file);
+    }
+    int exists(const std::string& name) override { return s_->exists(name); }
+    int remove(const std::string& name) override { return s_->remove(name); }
+    int list(const char*, std::vector<keyed::StoredFile>& files) override {
+        files.clear();
+        return keyed::kIoError;
+    }
+
+private:
+    std::unique_ptr<keyed::KeyedStore> s_;
+};
+
+std::unique_ptr<keyed::KeyedStore> make_unlistable_store(const std::string& dir) {
+    return std::make_unique<UnlistableStore>(dir);
+}
+
+// A listing that fails shows its status, and no new list is offered in place of the lists
+// that may well be there: the program stays in raw mode.
+TEST_F(FileSelect, AListingThatFailsShowsItsStatusAndOffersNoNewList) {
+    make_list("CLIENTS", "Customers", {{"Clark"}});
+    record_manager_set_store(make_unlistable_store);
+    std::string box;
+    host.then([&] { box = error_row(); }).escape();
+    window_stack_reset();
+    EXPECT_TRUE(run([] { files_list(); }));
+    record_manager_set_store(nullptr);
+    EXPECT_TRUE(host.script_empty());
+    EXPECT_NE(box.find("I/O ERROR"), std::string::npos) << box;
+    expect_raw_mode();
+    EXPECT_EQ(directory(), (std::set<std::string>{"CLIENTS.PRX", "PRX.CFG"}));  // no new list
 }
 
 }  // namespace

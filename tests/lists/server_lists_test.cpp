@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <libpq-fe.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ protected:
         return names;
     }
     std::string error_row() const { return text_at(11, 16, 50); }
+    // Runs SQL on the test server (in this process's schema) with libpq itself.
+    static void sql(const std::string& text) {
+        std::string connection, why;
+        ASSERT_TRUE(pg_test_server(connection, why)) << why;
+        PGconn* c = PQconnectdb(connection.c_str());
+        PGresult* r = PQexec(c, text.c_str());
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << text << ": " << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+    }
 
     bool started_ = false;
 };
@@ -73,6 +84,20 @@ TEST_F(ServerLists, TheFilesWindowShowsTheServersListsAndLoadsOne) {
     EXPECT_EQ(app().record_count, 3);
     EXPECT_EQ(field_string(app().working_record, kLast), "Adams");
     EXPECT_TRUE(keyed_files_here().empty());
+}
+
+// A list whose record count in the server's catalog is impossible is listed as damaged (the
+// status in place of its comment), not left out as if it were not there.
+TEST_F(ServerLists, AListWithAnImpossibleCountIsShownAsDamaged) {
+    make_list("ALPHA", "First list", {{"Zeta"}});
+    make_list("CLIENTS", "Customers", {{"Clark"}});
+    sql("UPDATE penroster_files SET record_count = -7 WHERE name = 'CLIENTS.PRX'");
+    window_stack_reset();
+    host.escape();      // the one error box
+    host.extended(80);  // to CLIENTS
+    EXPECT_FALSE(run([] { files_list(); }));
+    EXPECT_EQ(text_at(1, 2, 17), "ALPHA     CLIENTS");
+    EXPECT_EQ(text_at(4, 2, 13), "NOT BTRV FILE");
 }
 
 TEST_F(ServerLists, ANewListIsMadeOnTheServer) {

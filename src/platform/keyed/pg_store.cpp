@@ -1268,10 +1268,11 @@ int PgStore::list(const char pattern[11], std::vector<StoredFile>& files) {
         f.name.assign(PQgetvalue(r.get(), row, 0),
                       static_cast<size_t>(PQgetlength(r.get(), row, 0)));
         if (!store_name(f.name) || !dos::matches_form(pattern, f.name)) continue;
+        // A file whose count or time is impossible is listed all the same (its open then says
+        // it is damaged), never left out as if it were not there.
         int64_t count = 0, modified = 0;
-        if (!column_int(r.get(), row, 2, count) || count < 0 || count > UINT32_MAX ||
-            !column_int(r.get(), row, 3, modified))
-            continue;
+        if (!column_int(r.get(), row, 2, count) || count < 0 || count > UINT32_MAX) count = 0;
+        if (!column_int(r.get(), row, 3, modified)) modified = 0;
         f.read_only = PQgetlength(r.get(), row, 1) == 1 && PQgetvalue(r.get(), row, 1)[0];
         f.record_count = count;
         f.modified = modified;

@@ -70,6 +70,9 @@ constexpr int kErrorInvalidFunction = 1;
 constexpr int kErrorInvalidDrive = 15;
 constexpr int kErrorNoMoreFiles = 18;
 
+// The store's status for the keyed files the last directory search listed.
+int g_listing_status = 0;
+
 constexpr uint8_t kAttrReadOnly = 0x01;
 constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
@@ -239,8 +242,10 @@ bool extension_may_match(const char* pattern, const char* extension) {
 std::vector<dos::DirectoryEntry> search_entries(const char* pattern, uint8_t mask) {
     std::vector<dos::DirectoryEntry> entries;
     std::vector<keyed::StoredFile> files;
-    if ((extension_may_match(pattern, "PRX") || extension_may_match(pattern, "NTE")) &&
-        record_manager_store().list(pattern, files) == keyed::kOk) {
+    g_listing_status = keyed::kOk;
+    if (extension_may_match(pattern, "PRX") || extension_may_match(pattern, "NTE"))
+        g_listing_status = record_manager_store().list(pattern, files);
+    if (g_listing_status == keyed::kOk) {
         for (const keyed::StoredFile& file : files) {
             if (!keyed::is_keyed_file_name(file.name)) continue;
             dos::DirectoryEntry entry;
@@ -329,6 +334,8 @@ void find_next(Regs& regs) {
 }
 
 }  // namespace
+
+int dos_search_listing_status() { return g_listing_status; }
 
 void int21_dos(Regs& regs) {
     set_up_dos_data();

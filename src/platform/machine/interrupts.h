@@ -38,4 +38,9 @@ void int16_keyboard(Regs& regs);
 void int17_printer(Regs& regs);
 void int21_dos(Regs& regs);
 
+// The record manager's status for the keyed files the last directory search (find first, find
+// next) listed: 0, or why the store could not list them (a server down, a catalog this login
+// may not read); the search then found none of them.
+int dos_search_listing_status();
+
 }  // namespace machine
