@@ -292,7 +292,7 @@ bool act_on_line_code(int code) {
     } else if (code == key::kShiftTab) {
         if (m.line > 0) previous_line();
         else if (edit_subject() == key::kPassEnd) return false;
-    } else if (code > 0 && code <= 127) {
+    } else if (code > 0 && code <= 255) {
         // The last column typed (a printable character), Ctrl+Enter, or Escape after a
         // declined quit. Only a full line carries its last word down.
         if (m.line < kLastLine) {

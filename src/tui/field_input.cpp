@@ -262,6 +262,10 @@ int typed_character(const Field& f, int c) {
     if (f.pictured() && !picture_accepts(f.picture_at(f.position), c)) return 0;
     if (f.kind == kFieldAny) {
         if (c < 1 || c > 255) return 0;
+    } else if (f.kind == kFieldText) {
+        // Text fields and memo lines take every character of the list's code page 437 as typed
+        // (Müller, José); pictures and numbers keep to ASCII.
+        if (c < 32 || c > 255) return 0;
     } else if (c < 32 || c > 127) {
         return 0;
     }

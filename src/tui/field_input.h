@@ -3,7 +3,7 @@
 
 // Field kinds.
 constexpr int kFieldAny = -1;     // prompt lines, the ad line: codes 1-255
-constexpr int kFieldText = 0;     // plain text fields, memo lines: codes 32-127
+constexpr int kFieldText = 0;     // plain text fields, memo lines: codes 32-255
 constexpr int kFieldPicture = 1;  // picture fields of the forms
 constexpr int kFieldNumber = 2;   // numbers (number_input)
 

@@ -80,8 +80,11 @@ int run_help(int key) {
     return help ? help(key) : key;
 }
 
-// A letter, a digit, a punctuation character or a blank: the printable ASCII codes.
-bool is_typed_character(int c) { return c >= 32 && c <= 126; }
+// A letter, a digit, a punctuation character or a blank: the printable ASCII codes, and the
+// characters of code page 437's upper half (accented letters, symbols, box characters), which
+// the keyboard gives for what the terminal sends (a character code page 437 lacks never comes:
+// the keyboard beeps for it).
+bool is_typed_character(int c) { return (c >= 32 && c <= 126) || (c >= 128 && c <= 255); }
 
 // The ordinary characters both readers pass on; everything else is refused with a beep.
 int plain_character(int c) {

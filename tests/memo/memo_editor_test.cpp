@@ -132,6 +132,9 @@ TEST_F(MemoEditor, WordWrapAtColumn75) {
         {"a 15-letter word stays", x59 + " abcdefghijklmno", x59 + " abcdefghijklmno", "Z"},
         {"no blank: nothing moves", y75, y75, "Z"},
         {"a line ending in a blank", y74 + " ", y74, "Z"},
+        // Letters of code page 437 are typed as any letter, the last one at column 75 too.
+        {"a word of code page 437 letters moves", x64 + " Jos\x82 M\x81ll\x82", x64 + " Jos\x82",
+         "M\x81ll\x82Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
