@@ -22,3 +22,4 @@ target_compile_definitions(pg_store_bench PRIVATE PENROSTER_SOURCE_DIR="${PROJEC
 penroster_bench(label_print_bench)
 penroster_bench(memo_bench GOOGLE)
 penroster_bench(transfer_bench)
+penroster_bench(sheet_labels_bench)

@@ -8,13 +8,15 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libncurses-dev libgtes
           libbenchmark-dev tmux procps clang libclang-rt-14-dev sqlite3)
 # The shared store's client library.
 packages+=(libpq-dev)
+# The sheet printer: cairo and pango, and a font for its labels.
+packages+=(libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # With --tests, also the programs the README's recipes and the manual page check run: enscript
 # and Ghostscript (labels to PDF), groff and man (the manual page),
 # khard and Python 3 (the peers of --import and --export);
 # and a PostgreSQL server, for the throw-away one the tests of the shared store start (the
 # program itself only connects to a server).
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(enscript ghostscript groff-base man-db postgresql khard python3)
+  packages+=(enscript ghostscript groff-base man-db postgresql khard python3 poppler-utils)
 fi
 # With --package (and --tests, whose run builds and checks the package): what
 # scripts/package.sh builds the Debian package with, and lintian to check it.

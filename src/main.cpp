@@ -23,6 +23,7 @@
 #include "platform/machine/printer.h"
 #include "platform/terminal/terminal_host.h"
 #include "shell/command_line.h"
+#include "shell/labels_mode.h"
 #include "shell/program.h"
 #include "shell/query_mode.h"
 #include "shell/transfer_mode.h"
@@ -61,7 +62,8 @@ void print_help() {
         "                     'sdf', 'mlr', 'del' or 'asc'\n"
         "  --output=FILE, -o FILE\n"
         "                     with --export: the file to write ('-' standard output); an\n"
-        "                     existing directory (or one ending in '/') gets one .vcf a contact\n"
+        "                     existing directory (or one ending in '/') gets one .vcf a contact;\n"
+        "                     with --labels: the PDF file (replaced whole)\n"
         "  --charset=NAME     the file's code page: 'auto' (the default: UTF-8 when the file\n"
         "                     is, else CP437), 'UTF-8', 'Windows-1252' or 'CP437'\n"
         "  --dry-run          with --import: print the format, separator, code page, column\n"
@@ -72,6 +74,17 @@ void print_help() {
         "                     earlier line gave\n"
         "  --bom              with --export: start a UTF-8 CSV with the byte-order mark, as\n"
         "                     Excel expects\n"
+        "  --labels LIST      print the contacts of LIST as labels on a label sheet, as\n"
+        "                     PDF, and exit: every contact in Last name order, as the\n"
+        "                     label format composes their labels; nothing is changed\n"
+        "  --key VALUE        with --labels: only the contacts whose Key is VALUE\n"
+        "  --company VALUE    with --labels: only those whose Company is VALUE\n"
+        "  --zip VALUE        with --labels: only those whose Zip Code is VALUE\n"
+        "  --sheet NAME       with --labels: the label sheet template (default 5160)\n"
+        "  --start N          with --labels: the label of the first sheet to start at\n"
+
+        "  --preview FILE.png with --labels: the first page as a PNG image\n"
+        "  --sheets           list the label sheet templates and exit\n"
         "  --help             print this help and exit\n"
         "  --version          print the version and exit\n"
         "\n"
@@ -80,19 +93,24 @@ void print_help() {
         "a bin directory or one you cannot write, else $XDG_DATA_HOME/penroster (default\n"
         "~/.local/share/penroster).\n"
         "Printer output goes to PENROSTER_PRINTER (a file, or \"|command\"), by default\n"
-        "LPT1.PRN in that directory. NO_COLOR set runs it as on a monochrome display.\n"
+        "LPT1.PRN in that directory; \"pdf:FILE\" or \"pdf:|command\" makes it a sheet\n"
+        "printer that lays labels onto PDF label sheets (settings in SHEET.CFG there and\n"
+        "in PENROSTER_SHEET, PENROSTER_SHEET_OFFSET_X, PENROSTER_SHEET_OFFSET_Y,\n"
+        "PENROSTER_SHEET_SCALE, PENROSTER_SHEET_FONT, PENROSTER_SHEET_CLOSE_UP and\n"
+        "PENROSTER_SHEET_START). NO_COLOR set runs it as on a monochrome display.\n"
         "PENROSTER_STORE (a postgresql:// URI or libpq keywords) keeps the lists on a\n"
         "PostgreSQL server the PCs of an office share instead. PENROSTER_SYNC=full makes\n"
         "every change reach the disk before it is reported done, so that it survives a\n"
         "power cut too. PENROSTER_CHARSET (as --charset) is the code page of every import\n"
         "and export file; unset, exports in the PC's formats are CP437.\n"
         "\n"
-        "Exit status: 0 after Quit, when --query matched, or when --import stored (or\n"
-        "--export wrote) every contact; 1 when --query matched nothing, --import refused\n"
-        "some lines or --export found no contact; 2 when the list (or the import file)\n"
-        "does not exist or cannot be read; 64 for a usage error; 74 when standard output\n"
-        "or the export file cannot take the text; 78 when there is no usable terminal or\n"
-        "directory, or PENROSTER_CHARSET names no code page.\n",
+        "Exit status: 0 after Quit, when --query matched, when --import stored (or\n"
+        "--export wrote) every contact, or when --labels printed; 1 when --query or\n"
+        "--labels matched nothing, --import refused some lines or --export found no\n"
+        "contact; 2 when the list (or the import file) does not exist or cannot be read;\n"
+        "64 for a usage error; 74 when standard output, the export file, the PDF or the\n"
+        "image cannot be written; 78 when there is no usable terminal or directory, or\n"
+        "PENROSTER_CHARSET names no code page.\n",
         kUsageLine);
 }
 
@@ -196,6 +214,21 @@ bool charset_setting_valid() {
     return valid;
 }
 
+// The label modes find the program's directory as the query mode does.
+int labels(const CommandLine& line, const char* argv0) {
+    std::string error;
+    const std::string home = machine::program_home(argv0, error, false);
+    if (!home.empty()) dos::set_home(home);
+    if (line.action == CommandAction::kSheets) return run_sheets(stdout, stderr);
+    if (!choose_store()) return kExitConfig;
+    const char* store = std::getenv("PENROSTER_STORE");
+    const bool lists_on_server = store && *store;
+    const int status =
+        run_labels(line, home.empty() && !lists_on_server ? error : "", stdout, stderr);
+    machine::printer_shutdown();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +244,8 @@ int main(int argc, char** argv) {
         case CommandAction::kExport:
             if (!charset_setting_valid()) return kExitConfig;
             return transfer(line, argv[0]);
+        case CommandAction::kLabels:
+        case CommandAction::kSheets: return labels(line, argv[0]);
         case CommandAction::kRun: break;
     }
     if (!charset_setting_valid()) return kExitConfig;

@@ -2,6 +2,7 @@
 #include "labels/label_row.h"
 
 #include "core/printer_ready.h"
+#include "labels/sheet_labels.h"
 #include "tui/printer_services.h"
 
 namespace {
@@ -87,6 +88,7 @@ int print_label_row(const LabelFormat& format, LabelRow& row) {
     const int across = format.lines_per_label == kRotaryCard ? 1 : row_labels_across(format);
     int filled = 1;
     while (filled < across && !row.empty[filled]) ++filled;
+    if (sheet_printing()) return sheet_print_row(format, row, filled);
     for (int k = 0; k < filled; ++k)
         compose_label(row.slots[k], format, LabelVariant::kPrint, row.lines[k]);
 
@@ -108,6 +110,7 @@ namespace {
 
 // The pattern's lines: 1 when all were sent, 0 at the first refusal.
 int print_pattern_lines(const LabelFormat& format) {
+    if (sheet_printing()) return sheet_print_calibration();
     const int across = format.lines_per_label == kRotaryCard ? 1 : row_labels_across(format);
     const std::string pattern(static_cast<size_t>(kPatternLengths[width_index(format)]), 'X');
     const int budget = label_line_budget(format, LabelVariant::kPrint);

@@ -5,5 +5,6 @@ list(APPEND SOURCES
   labels/label_row.cpp
   labels/print_jobs.cpp
   labels/print_menu.cpp
+  labels/sheet_labels.cpp
   labels/test_label.cpp
 )

@@ -193,3 +193,24 @@ int list_query(const std::string& name, const std::string& prefix,
     for (size_t i : order) matches.push_back(found[i]);
     return kStatusOk;
 }
+
+int list_walk(const std::string& name, int index, const std::string* value,
+              const std::function<bool(const uint8_t* record)>& visit) {
+    if (index < 0 || index >= kIndexCount) return kStatusInvalidKeyNumber;
+    ListHandle list;
+    if (int status = open_list(name, list)) return status;
+    list.set_index(index);
+    const size_t key_length = static_cast<size_t>(kIndexes[index].length);
+    char wanted[kLongestKey + 1] = {};
+    if (value) std::memcpy(wanted, value->data(), std::min(value->size(), key_length));
+    ContactRecord record{};
+    int status =
+        value ? list.find_from(wanted, key_length, record.data()) : list.first(record.data());
+    while (status == kStatusOk) {
+        const char* key = reinterpret_cast<const char*>(index_key(record.data(), index));
+        if (value && std::strncmp(key, wanted, key_length) != 0) break;
+        if (!visit(record.data())) break;
+        status = list.next(record.data());
+    }
+    return status == kStatusEndOfFile || status == kStatusOk ? kStatusOk : status;
+}

@@ -15,6 +15,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,10 @@ int list_query(const std::string& name, const std::string& prefix,
 // Opens the list `name` as list_query does and checks that it is a mailing list, reading no
 // contact: the same statuses.
 int list_check(const std::string& name);
+
+// Walks the contacts of the list `name` in the order of `index` (0 Last Name ... 3 Zip Code),
+// opened as list_query opens it: every contact the index holds, or with `value` those whose
+// key is that text (code page 437, cut to the key's length), as a print by key finds them.
+// `visit` returns false to stop. The same statuses as list_query.
+int list_walk(const std::string& name, int index, const std::string* value,
+              const std::function<bool(const uint8_t* record)>& visit);

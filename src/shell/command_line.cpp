@@ -6,7 +6,8 @@
 
 const char* const kUsageLine =
     "Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST |\n"
-    "                  --import FILE [OPTION]... LIST | --export LIST [-o FILE] [OPTION]...]";
+    "                  --import FILE [OPTION]... LIST | --export LIST [-o FILE] [OPTION]... |\n"
+    "                  --labels LIST [OPTION]... | --sheets]";
 
 namespace {
 
@@ -22,6 +23,14 @@ enum class Option {
     kDryRun,
     kSkipDuplicates,
     kBom,
+    kLabels,
+    kSheets,
+    kSheet,
+    kStart,
+    kKey,
+    kCompany,
+    kZip,
+    kPreview,
 };
 
 struct OptionDef {
@@ -37,6 +46,14 @@ constexpr OptionDef kOptions[] = {
     {"output", Option::kOutput, true},   {"charset", Option::kCharset, true},
     {"dry-run", Option::kDryRun, false}, {"skip-duplicates", Option::kSkipDuplicates, false},
     {"bom", Option::kBom, false},
+    {"labels", Option::kLabels, true},
+    {"sheets", Option::kSheets, false},
+    {"sheet", Option::kSheet, true},
+    {"start", Option::kStart, true},
+    {"key", Option::kKey, true},
+    {"company", Option::kCompany, true},
+    {"zip", Option::kZip, true},
+    {"preview", Option::kPreview, true},
 };
 
 struct FormatDef {
@@ -140,6 +157,19 @@ CommandLine failed(std::string error, std::string detail = "") {
     return line;
 }
 
+// A label number: 1 to 10000.
+bool start_number(const std::string& value, int& out) {
+    if (value.empty() || value.size() > 5) return false;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > 10000) return false;
+    out = n;
+    return true;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
@@ -151,6 +181,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     // The options of --import and --export, for the message when one is given without them.
     const char* import_only = nullptr;
     const char* export_only = nullptr;
+    const char* labels_only = nullptr;  // likewise for --labels
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
@@ -185,7 +216,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             return true;
         };
         const std::string one_mode =
-            "only one of '--query', '--import' and '--export' can be given";
+            "only one of '--query', '--import', '--export', '--labels' and '--sheets' can be "
+            "given";
         switch (def->option) {
             case Option::kHelp: line.action = CommandAction::kHelp; return line;
             case Option::kVersion: line.action = CommandAction::kVersion; return line;
@@ -225,8 +257,61 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                 line.byte_order_mark = true;
                 export_only = "--bom";
                 break;
+            case Option::kLabels:
+                if (!choose_mode(CommandAction::kLabels)) return failed(one_mode);
+                line.list_name = value;
+                break;
+            case Option::kSheets:
+                if (!choose_mode(CommandAction::kSheets)) return failed(one_mode);
+                break;
+            case Option::kSheet:
+                if (value.empty()) return failed("option '--sheet' needs a template's name");
+                line.sheet = value;
+                labels_only = "--sheet";
+                break;
+            case Option::kStart:
+                if (!start_number(value, line.start))
+                    return failed("invalid argument '" + value +
+                                  "' for '--start': a label number, 1 or more");
+                labels_only = "--start";
+                break;
+            case Option::kKey:
+            case Option::kCompany:
+            case Option::kZip: {
+                const int index = def->option == Option::kKey       ? 1
+                                  : def->option == Option::kCompany ? 2
+                                                                    : 3;
+                if (line.by_index != 0 && line.by_index != index)
+                    return failed("only one of '--key', '--company' and '--zip' may be given");
+                line.by_index = index;
+                line.by_value = value;
+                labels_only = spelled == "--key" ? "--key" : index == 2 ? "--company" : "--zip";
+                break;
+            }
+            case Option::kPreview:
+                if (value.empty()) return failed("option '--preview' needs a file name");
+                line.preview = value;
+                labels_only = "--preview";
+                break;
         }
     }
+    if (mode == CommandAction::kLabels || mode == CommandAction::kSheets) {
+        if (import_only) return failed(std::string("option '") + import_only + "' needs '--import'");
+        if (export_only && std::string(export_only) != "--output")
+            return failed(std::string("option '") + export_only + "' needs '--export'");
+        if (mode == CommandAction::kSheets && (labels_only || export_only))
+            return failed(std::string("option '") + (labels_only ? labels_only : "-o") +
+                          "' needs '--labels'");
+        if (format_given) return failed("option '--format' needs '--query', '--import' or '--export'");
+        if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
+        line.output = line.transfer_file;
+        line.transfer_file.clear();
+        if (mode == CommandAction::kLabels && line.output.empty() && line.preview.empty())
+            return failed("option '--labels' needs '-o FILE.pdf' or '--preview FILE.png'");
+        line.action = mode;
+        return line;
+    }
+    if (labels_only) return failed(std::string("option '") + labels_only + "' needs '--labels'");
     // --charset belongs to both: it is only refused without either.
     const bool charset_given = !line.charset.empty();
     if (mode == CommandAction::kRun || mode == CommandAction::kQuery) {

@@ -13,6 +13,8 @@ enum class CommandAction {
     kQuery,   // --query TEXT LIST
     kImport,  // --import FILE LIST
     kExport,  // --export LIST [-o FILE]
+    kLabels,  // --labels LIST: labels onto a label sheet, as PDF
+    kSheets,  // --sheets: the label sheet templates
     kError,   // `error` says what is wrong
 };
 
@@ -38,6 +40,15 @@ struct CommandLine {
     bool skip_duplicates = false;
     bool byte_order_mark = false;
     int vcard_version = 3;  // 4 for --format=vcard4
+    // --labels: the sheet ("" = the settings'), the label to start at (0 = the settings'), the
+    // index of --key, --company or --zip (0 = none: every contact by Last name) and its value
+    // as typed, the PDF file (-o) and the PNG of the first page (--preview).
+    std::string sheet;
+    int start = 0;
+    int by_index = 0;
+    std::string by_value;
+    std::string output;
+    std::string preview;
     std::string error;      // "unrecognized option '--bogus'"
     // Lines the error adds before the usage line ("Valid arguments are: ...").
     std::string error_detail;

@@ -20,6 +20,7 @@ list(APPEND TESTS_platform_machine
   platform/machine/dos_test.cpp
   platform/machine/dos_stdio_test.cpp
   platform/machine/printer_test.cpp
+  platform/machine/sheet_settings_test.cpp
 )
 list(APPEND TESTS_platform_terminal
   platform/terminal/keydecode_test.cpp

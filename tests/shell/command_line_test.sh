@@ -29,7 +29,8 @@ run --version
 [ -z "$err" ] || fail "--version wrote to standard error: $err"
 
 usage="Usage: penroster [--help | --version | --query TEXT [--format=FORMAT] LIST |
-                  --import FILE [OPTION]... LIST | --export LIST [-o FILE] [OPTION]...]"
+                  --import FILE [OPTION]... LIST | --export LIST [-o FILE] [OPTION]... |
+                  --labels LIST [OPTION]... | --sheets]"
 try="Try 'penroster --help' for more information."
 
 run --help

@@ -174,6 +174,36 @@ TEST_F(Recipes, CupsQueueGetsEachLabelJobAsPrinted) {
     EXPECT_EQ(file_bytes(elsewhere_ + "/jobs"), bytes + bytes);
 }
 
+TEST_F(Recipes, CupsQueueGetsEachSheetJobAsOnePdf) {
+    if (!installed("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    const std::string target = printer_value(recipe("cups-sheets"));
+    ASSERT_EQ(target, "pdf:|lp -o print-scaling=none");
+    // A stand-in lp that records its arguments and keeps each job's input as a file of its own.
+    const std::string lp = elsewhere_ + "/lp";
+    std::ofstream(lp) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$LP_ARGS\"\n"
+                         "n=$(wc -l < \"$LP_ARGS\")\ncat > \"$LP_JOBS$n.pdf\"\n";
+    chmod(lp.c_str(), 0755);
+    ScopedEnv path("PATH", elsewhere_ + ":" + std::getenv("PATH"));
+    ScopedEnv args("LP_ARGS", elsewhere_ + "/args");
+    ScopedEnv jobs("LP_JOBS", elsewhere_ + "/job");
+    load_contacts();
+    machine::printer_configure(target);
+    for (int job = 0; job < 2; ++job) {
+        host.type("en\r");  // Entire list from the first contact, "Start at label : " label 1
+        ASSERT_TRUE(run([] { print_menu(); }));
+    }
+    machine::printer_shutdown();
+    EXPECT_EQ(file_bytes(elsewhere_ + "/args"), "-o print-scaling=none\n-o print-scaling=none\n");
+    for (const char* job : {"/job1.pdf", "/job2.pdf"}) {
+        const std::string pdf = elsewhere_ + job;
+        ASSERT_EQ(file_bytes(pdf).rfind("%PDF-", 0), 0u) << job;
+        ASSERT_EQ(run_shell("pdftotext '" + pdf + "' labels.txt", elsewhere_), 0);
+        const std::string text = file_bytes(elsewhere_ + "/labels.txt");
+        for (const char* line : {"Anna Smith", "Jürgen Müller", "Ann Adams", "66212-1234"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+    }
+}
+
 TEST_F(Recipes, PdfForSheetLabelStockHoldsTheLabels) {
     for (const char* tool : {"enscript", "ps2pdf", "gs"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";

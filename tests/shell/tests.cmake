@@ -13,9 +13,9 @@ add_test(NAME shell.contacts_peers
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/contacts_peers_test.sh $<TARGET_FILE:penroster>
                  ${PROJECT_SOURCE_DIR})
 list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.cpp
-     shell/recipes_test.cpp)
-# The query mode's tests also run the real binary.
-set_property(SOURCE shell/query_mode_test.cpp shell/recipes_test.cpp APPEND
+     shell/recipes_test.cpp shell/labels_mode_test.cpp)
+# The query mode's and the label modes' tests also run the real binary.
+set_property(SOURCE shell/query_mode_test.cpp shell/recipes_test.cpp shell/labels_mode_test.cpp APPEND
              PROPERTY COMPILE_DEFINITIONS PENROSTER_BINARY="$<TARGET_FILE:penroster>")
 list(APPEND TESTS_shell shell/fault_loop_test.cpp)
 list(APPEND TESTS_shell shell/crash_loop_test.cpp)

@@ -17,6 +17,8 @@ endif()
 #                screen in it; the same screen under NO_COLOR;
 #  typeahead     pastes stored whole, a burst of 1,000 Down keys, keys held behind the
 #                too-small notice, "Quit ? " never answered by keys typed ahead of it;
+#  sheet_labels  the sheet printer (pdf:FILE): PRINT, Entire Database, "Start at label : "
+#                answered, the PDF read back with pdftotext -bbox;
 #  labels_print  the Design screen set to 3 across, PRINT, Entire Database to a file target,
 #                the bytes compared;
 #  printer_failures  a failing print command (`|false`, one that does not exist) told within
@@ -31,7 +33,7 @@ endif()
 # Each runs its program on tmux servers of its own (-L names with the script's process id) in
 # a program directory of its own, so they run beside each other and beside the other tests.
 if(TMUX_EXECUTABLE)
-  foreach(script program_road colours typeahead labels_print printer_failures accents memo shared_lists readonly_home)
+  foreach(script program_road colours typeahead labels_print printer_failures accents sheet_labels memo shared_lists readonly_home)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
     set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

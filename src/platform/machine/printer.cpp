@@ -59,6 +59,7 @@
 #include "platform/machine/interrupts.h"
 #include "platform/machine/keyring.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/sheet_printer.h"
 
 extern char** environ;
 
@@ -493,6 +494,9 @@ void printer_configure(const std::string& target) {
     PrinterState& p = printer();
     end_job(p, false, kJobEndWaitMs);
     p = PrinterState{};
+    // "pdf:FILE" and "pdf:|COMMAND" make port 0 the sheet printer.
+    sheet_printer_configure(target);
+    if (sheet_printer_chosen()) return;
     if (!target.empty() && target[0] == '|') {
         p.command = true;
         p.target = target.substr(1);
@@ -507,6 +511,7 @@ void printer_configure(const std::string& target) {
 
 uint8_t printer_send(int port, uint8_t byte) {
     if (port != 0) return kPrinterOffline;
+    if (sheet_printer_chosen()) return sheet_send_byte(byte);
     PrinterState& p = printer();
     if (p.fd < 0 && (p.open_failed || !ensure_open(p))) return port0_status(p);
     if (p.command && p.fault == kPrinterIoError) return port0_status(p);  // the job is lost
@@ -518,6 +523,7 @@ uint8_t printer_send(int port, uint8_t byte) {
 
 uint8_t printer_query(int port) {
     if (port != 0) return kPrinterOffline;
+    if (sheet_printer_chosen()) return sheet_status();
     PrinterState& p = printer();
     if (p.command) {
         reap_ended(p);
@@ -547,6 +553,7 @@ uint8_t printer_query(int port) {
 
 uint8_t printer_drain(int port) {
     if (port != 0) return kPrinterOffline;
+    if (sheet_printer_chosen()) return sheet_finish();
     PrinterState& p = printer();
     if (!p.pending.empty()) {
         if (p.fd < 0 && !p.command) ensure_open(p);
@@ -558,6 +565,7 @@ uint8_t printer_drain(int port) {
 
 uint8_t printer_end_job(int port, bool cut_short) {
     if (port != 0) return kPrinterOffline;
+    if (sheet_printer_chosen()) return sheet_finish();
     PrinterState& p = printer();
     end_job(p, cut_short, cut_short ? kJobEndWaitMs : kPipeTimeoutMs);
     return p.has_failure ? kPrinterIoError : kPrinterReady;
@@ -579,7 +587,10 @@ void printer_idle() {
     if (p.fault == 0) flush(p, now_ms(), false);
 }
 
-void printer_shutdown() { end_job(printer(), false, kShutdownWaitMs); }
+void printer_shutdown() {
+    sheet_shutdown();
+    end_job(printer(), false, kShutdownWaitMs);
+}
 
 void printer_set_clock(const PrinterClock* clock) { printer_clock = clock ? clock : &kRealClock; }
 

@@ -8,4 +8,8 @@ list(APPEND SOURCES
   platform/machine/keyring.cpp
   platform/machine/machine.cpp
   platform/machine/printer.cpp
+  platform/machine/shell_command.cpp
+  platform/machine/sheet_printer.cpp
+  platform/machine/sheet_settings.cpp
+  platform/machine/sheet_templates.cpp
 )
