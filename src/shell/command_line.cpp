@@ -45,14 +45,10 @@ constexpr OptionDef kOptions[] = {
     {"import", Option::kImport, true},   {"export", Option::kExport, true},
     {"output", Option::kOutput, true},   {"charset", Option::kCharset, true},
     {"dry-run", Option::kDryRun, false}, {"skip-duplicates", Option::kSkipDuplicates, false},
-    {"bom", Option::kBom, false},
-    {"labels", Option::kLabels, true},
-    {"sheets", Option::kSheets, false},
-    {"sheet", Option::kSheet, true},
-    {"start", Option::kStart, true},
-    {"key", Option::kKey, true},
-    {"company", Option::kCompany, true},
-    {"zip", Option::kZip, true},
+    {"bom", Option::kBom, false},        {"labels", Option::kLabels, true},
+    {"sheets", Option::kSheets, false},  {"sheet", Option::kSheet, true},
+    {"start", Option::kStart, true},     {"key", Option::kKey, true},
+    {"company", Option::kCompany, true}, {"zip", Option::kZip, true},
     {"preview", Option::kPreview, true},
 };
 
@@ -296,13 +292,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         }
     }
     if (mode == CommandAction::kLabels || mode == CommandAction::kSheets) {
-        if (import_only) return failed(std::string("option '") + import_only + "' needs '--import'");
+        if (import_only)
+            return failed(std::string("option '") + import_only + "' needs '--import'");
         if (export_only && std::string(export_only) != "--output")
             return failed(std::string("option '") + export_only + "' needs '--export'");
         if (mode == CommandAction::kSheets && (labels_only || export_only))
             return failed(std::string("option '") + (labels_only ? labels_only : "-o") +
                           "' needs '--labels'");
-        if (format_given) return failed("option '--format' needs '--query', '--import' or '--export'");
+        if (format_given)
+            return failed("option '--format' needs '--query', '--import' or '--export'");
         if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
         line.output = line.transfer_file;
         line.transfer_file.clear();

@@ -49,7 +49,7 @@ struct CommandLine {
     std::string by_value;
     std::string output;
     std::string preview;
-    std::string error;      // "unrecognized option '--bogus'"
+    std::string error;  // "unrecognized option '--bogus'"
     // Lines the error adds before the usage line ("Valid arguments are: ...").
     std::string error_detail;
 };
