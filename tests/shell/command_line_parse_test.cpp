@@ -113,7 +113,7 @@ TEST(CommandLine, ImportAndExport) {
         {{"--export", "A", "B"}, A::kError, "extra operand 'B'"},
         {{"--import", "a", "L", "--export", "L"},
          A::kError,
-         "only one of '--query', '--import' and '--export' can be given"},
+         "only one of '--query', '--import', '--export', '--labels' and '--sheets' can be given"},
         {{"--export", "L", "--format=tab"}, A::kError, "invalid argument 'tab' for '--format'"},
         {{"--export", "L", "--format=a"}, A::kError, "invalid argument 'a' for '--format'"},
         {{"--export", "L", "--dry-run"}, A::kError, "option '--dry-run' needs '--import'"},

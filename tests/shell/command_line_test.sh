@@ -35,7 +35,7 @@ try="Try 'penroster --help' for more information."
 
 run --help
 [ "$status" -eq 0 ] || fail "--help exited $status"
-[ "$(head -n 2 "$work/out")" = "$usage" ] || fail "--help does not start with its usage line"
+[ "$(head -n 3 "$work/out")" = "$usage" ] || fail "--help does not start with its usage line"
 for option in --query --format --import --export --output --charset --dry-run --skip-duplicates \
               --bom --help --version; do
   grep -q -- "^  $option" "$work/out" || fail "--help does not list $option"
