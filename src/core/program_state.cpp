@@ -27,16 +27,12 @@ struct SubsystemResets {
     StateReset resets[kMaxSubsystemResets] = {};
     int count = 0;
 };
-// Filled while the program is loaded, by each subsystem's static initialiser: a function-local
-// instance, so it exists before the first of them runs.
-SubsystemResets& subsystem_resets() {
-    static SubsystemResets resets;
-    return resets;
-}
+// Filled by the program's wiring place at start-up; kept through every reset.
+SubsystemResets g_subsystem_resets;
 }  // namespace
 
 bool program_state_reset_install(StateReset reset) {
-    SubsystemResets& r = subsystem_resets();
+    SubsystemResets& r = g_subsystem_resets;
     for (int i = 0; i < r.count; ++i)
         if (r.resets[i] == reset) return true;
     if (reset == nullptr || r.count >= kMaxSubsystemResets) return false;
@@ -45,7 +41,7 @@ bool program_state_reset_install(StateReset reset) {
 }
 
 void program_state_reset() {
-    const SubsystemResets& r = subsystem_resets();
+    const SubsystemResets& r = g_subsystem_resets;
     for (int i = 0; i < r.count; ++i) r.resets[i]();
     app() = AppState{};
     colours_reset();

@@ -33,7 +33,8 @@ AppState& app();
 // first.
 void program_state_reset();
 // A subsystem's own program-wide state joins the one reset: its reset runs first in
-// program_state_reset (before the heap is given back, so it may free what it holds). A subsystem
-// installs it once, when the program is loaded; at most eight.
+// program_state_reset (before the heap is given back, so it may free what it holds). The
+// program's wiring place (shell/program_hooks.h) installs them; installing one again changes
+// nothing, and the resets stay installed through program_state_reset. At most eight.
 using StateReset = void (*)();
 bool program_state_reset_install(StateReset reset);

@@ -109,9 +109,6 @@ bool addressed_to(const uint8_t* record, const uint8_t* last_name) {
 
 MemoState& memo_state() { return g_memo; }
 
-// The memo state joins the program's one reset.
-[[maybe_unused]] const bool g_reset_installed = program_state_reset_install(memo_state_reset);
-
 void memo_state_reset() {
     memo_list_free();
     g_memo = MemoState{};

@@ -52,7 +52,8 @@ struct MemoState {
 };
 
 MemoState& memo_state();
-// Frees the list and puts every memo variable back to its start value.
+// Frees the list and puts every memo variable back to its start value; part of the program's
+// one reset (program_state_reset), where the wiring place (shell/program_hooks.h) puts it.
 void memo_state_reset();
 
 // Creates the memo file of the loaded list when it is not there, then opens it on the memo

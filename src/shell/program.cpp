@@ -13,20 +13,16 @@
 #include <utility>
 
 #include "core/default_record.h"
-#include "core/help.h"
 #include "core/label_format.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "core/settings_file.h"
 #include "core/status_panel.h"
-#include "labels/test_label.h"
-#include "lists/browse.h"
 #include "lists/record_panel.h"
-#include "memo/memo_file_life.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
+#include "shell/program_hooks.h"
 #include "tui/dos_services.h"
 #include "tui/screen.h"
 #include "tui/strings.h"
@@ -121,12 +117,7 @@ void program_start(const char* dos_program_path) {
     default_record_reset();
     write_title_line();
 
-    help_install();
-    browse_install();
-    test_label_install();
-    settings_file_install(config_write, config_reload);
-    main_screen_redraw_install(main_screen_redraw);
-    memo_file_life_install();
+    program_hooks_install();
     show_start_notice();
     load_configuration();
 

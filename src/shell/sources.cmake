@@ -5,6 +5,7 @@ list(APPEND SOURCES
   shell/main_menu.cpp
   shell/main_screen.cpp
   shell/program.cpp
+  shell/program_hooks.cpp
   shell/query_mode.cpp
   shell/transfer_mode.cpp
 )

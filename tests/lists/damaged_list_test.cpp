@@ -19,16 +19,15 @@
 #include <random>
 #include <string>
 
-#include "core/help.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
-#include "lists/browse.h"
 #include "lists/list_builder.h"
 #include "memo/memo_record.h"
 #include "memo/memo_store.h"
 #include "platform/keyed/record_manager.h"
 #include "platform/machine/printer.h"
 #include "shell/main_menu.h"
+#include "shell/program_hooks.h"
 #include "support/child_run.h"
 #include "support/loop_runs.h"
 #include "support/program_fixture.h"
@@ -114,8 +113,7 @@ protected:
         memo_state_reset();
         reset_program_state();
         video_refresh();
-        help_install();
-        browse_install();
+        program_hooks_install();
         start_program();
     }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/help.h"
 #include "core/mailing_list.h"
 #include "core/program_state.h"
 #include "lists/browse.h"
@@ -20,6 +19,7 @@
 #include "platform/keyed/sqlite_store.h"
 #include "platform/machine/keyring.h"
 #include "shell/main_menu.h"
+#include "shell/program_hooks.h"
 #include "support/program_fixture.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -86,8 +86,7 @@ TEST_F(Deletion, NeighbourBecomesCurrent) {
         for (const char* side : {"", "-wal", "-shm"})
             std::remove(path_of(std::string("CLIENTS.PRX") + side).c_str());
         video_refresh();
-        help_install();
-        browse_install();
+        program_hooks_install();
         start_program();
         make_list("CLIENTS", "Customers", {});
         add_contacts("CLIENTS", c.contacts);

@@ -1,15 +1,13 @@
 #include "support/program_fixture.h"
 
 #include "core/colours.h"
-#include "core/help.h"
 #include "core/label_format.h"
 #include "core/printer_options.h"
 #include "core/program_state.h"
-#include "lists/browse.h"
-#include "memo/memo_file_life.h"
 #include "platform/keyed/record_manager.h"
 #include "settings/config.h"
 #include "shell/program.h"
+#include "shell/program_hooks.h"
 #include "tui/field_input.h"
 #include "tui/heap.h"
 #include "tui/menu.h"
@@ -28,9 +26,7 @@ void ProgramFixture::SetUp() {
     MachineFixture::SetUp();
     reset_program_state();
     video_refresh();
-    help_install();
-    browse_install();
-    memo_file_life_install();
+    program_hooks_install();
 }
 
 void ProgramFixture::TearDown() {

@@ -1,7 +1,7 @@
 // A fresh program on a fresh machine: every program-wide structure back to its start value,
-// the video state read, the help and browsing hooks installed, the configuration file written
-// with the built-in settings so start-up reads it. Tests script keys on `host` and run pieces of
-// the program with run().
+// the video state read, every upward hook installed as start-up installs them
+// (program_hooks_install), the configuration file written with the built-in settings so
+// start-up reads it. Tests script keys on `host` and run pieces of the program with run().
 #pragma once
 #include "support/machine_fixture.h"
 
