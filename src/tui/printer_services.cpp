@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/machine/interrupts.h"
 #include "platform/machine/printer.h"
 #include "tui/video.h"
 
@@ -22,15 +23,16 @@ constexpr int kReadStatus = 0x02;
 constexpr int kFormatBuffer = 152;
 constexpr int kPort = 0;
 
+// The registers are the machine's own, set whole: a label job makes this call for every byte
+// it prints, so it goes to the interrupt without the register block's copies.
 int printer_call(int function, int port, int character) {
     if (port < 0 || port > 2) return -1;
-    RegisterBlock regs;
-    regs.ah = static_cast<uint16_t>(function);
-    regs.al = static_cast<uint16_t>(character & 0xFF);
-    regs.dh = 0;
-    regs.dl = static_cast<uint16_t>(port);
-    call_interrupt(kPrinterService, regs, regs);
-    return regs.ah & 0xFF;
+    machine::Regs regs;
+    regs.ax = static_cast<uint16_t>(((function & 0xFF) << 8) | (character & 0xFF));
+    regs.dx = static_cast<uint16_t>(port);
+    regs.ds = regs.es = kProgramDataSegment;
+    machine::interrupt_call(kPrinterService, regs);
+    return regs.ah();
 }
 
 void send_text(const char* text) {

@@ -6,6 +6,7 @@ list(APPEND SOURCES
   platform/keyed/keyed_store_spec.cpp
   platform/keyed/pg_store_module.cpp
   platform/keyed/record_manager.cpp
+  platform/keyed/sqlite_sorted_walk.cpp
   platform/keyed/sqlite_store.cpp
   platform/keyed/sqlite_store_vfs.cpp
 )

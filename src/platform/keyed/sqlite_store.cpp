@@ -19,6 +19,10 @@
 //  5. At most one read statement is live (stepped, not reset) per open file: the one that
 //     reached the currency, kept so the next get next or previous steps on instead of seeking
 //     again. It is reset before every other call, every write, and by keyed_store_idle().
+//     A long run of get next on a read-only open (a print job, an export, a count: more than
+//     keyed_store_set_walk_after steps and a sixteenth of the file) goes on as a sorted walk instead
+//     (sqlite_sorted_walk.h): the rest of the index read at the speed of the file, not a random
+//     page of the table for every record. The walk is dropped with the live statement.
 //  6. Every open holds a shared lock (an open-file-description lock) on one byte of its file,
 //     kInUseByte, which SQLite never locks: a file another program (or another open here) has
 //     open is never removed or replaced under it, and an open that finds its file removed or
@@ -52,6 +56,7 @@
 #include "platform/host/little_endian.h"
 #include "platform/keyed/keyed_currency.h"
 #include "platform/keyed/keyed_store_internal.h"
+#include "platform/keyed/sqlite_sorted_walk.h"
 
 namespace keyed {
 namespace {
@@ -128,6 +133,11 @@ bool held_elsewhere(const std::string& path, Descriptor& held) {
 }
 // The page cache of a writable open: 16 MiB, where SQLite's default is 2 MiB.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
+
+// Get nexts in a row on a read-only open before the rest of the walk is a sorted one
+// (invariant 5); keyed_store_set_walk_after changes it for the opens that follow.
+int64_t g_walk_after = 20000;
+size_t g_walk_run_bytes = detail::SortedWalk::kRunBytes;
 int g_busy_wait_ms = 1000;
 
 int status_of(int rc) {
@@ -286,6 +296,8 @@ public:
     void drop_live() {
         if (live_) sqlite3_reset(live_);
         live_ = nullptr;
+        walk_.reset();
+        forward_steps_ = 0;
     }
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
     // Invariant 5: the connection has no stepped statement but `live_`, and `live_` (when set)
@@ -335,6 +347,8 @@ private:
     int key_taken(int key, const uint8_t* data, int64_t id, bool& taken);
     int take_row(sqlite3_stmt* s, int key, uint8_t* data, uint16_t& length, uint8_t* key_out);
     int step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out);
+    void count_forward_step();
+    int walk_on(uint8_t* data, uint16_t& length, uint8_t* key_out);
     bool same_as_read(sqlite3_stmt* s, int size_column, int data_column) const;
     int check_unchanged();
 
@@ -378,6 +392,12 @@ private:
     sqlite3_stmt* live_ = nullptr;  // invariant 5
     bool live_forward_ = true;
     int live_key_ = 0;
+    // The sorted walk that took the live statement's place (invariant 5), the get nexts made in
+    // a row, and after how many the walk starts (sized by the file at the first long run).
+    std::unique_ptr<detail::SortedWalk> walk_;
+    int64_t forward_steps_ = 0;
+    int64_t walk_after_ = g_walk_after;
+    bool walk_sized_ = false;
 };
 
 int prepare(sqlite3* db, const std::string& sql, sqlite3_stmt*& out) {
@@ -799,6 +819,8 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
 // Get next or previous: steps the live statement on, or seeks from the currency with the two
 // statements of the header comment.
 int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
+    if (walk_ && forward) return walk_on(data, length, key_out);
+    walk_.reset();
     KeyStatements* statements = nullptr;
     if (int status = key_statements(cur_.key, statements)) return status;
     KeyStatements& ks = *statements;
@@ -828,7 +850,53 @@ int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* 
     live_ = s;
     live_forward_ = forward;
     live_key_ = cur_.key;
+    if (forward) count_forward_step();
     return kOk;
+}
+
+// A get next that went on from the one before: past walk_after_ of them (and a sixteenth of the
+// file) on a read-only open, the rest of the walk is a sorted one (invariant 5). Should the
+// sorted walk be refused (no room for its temporary file), the index walk goes on.
+void SqliteFile::count_forward_step() {
+    if (!read_only_ || ++forward_steps_ < walk_after_) return;
+    if (!walk_sized_) {
+        walk_sized_ = true;
+        ResetOnExit r{count_};
+        if (sqlite3_step(count_) == SQLITE_ROW) {
+            walk_after_ = std::max<int64_t>(walk_after_, sqlite3_column_int64(count_, 0) / 16);
+            if (forward_steps_ < walk_after_) return;
+        }
+    }
+    const int key = cur_.key;
+    const std::string kn = std::to_string(key);
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(
+            db_,
+            ("SELECT id, size, data, k" + kn + ", s" + kn + " FROM records ORDER BY id").c_str(),
+            -1, &scan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(scan);
+        return;
+    }
+    drop_live();
+    walk_ = detail::SortedWalk::start(scan, cur_.bytes.data(),
+                                      def_.keys[static_cast<size_t>(key)].length, cur_.sequence,
+                                      def_.variable(), def_.record_length, g_walk_run_bytes);
+    sqlite3_finalize(scan);
+    if (!walk_) walk_after_ = INT64_MAX;  // refused: this open walks its index from now on
+}
+
+// The next row of the sorted walk, made current as a row of the index is.
+int SqliteFile::walk_on(uint8_t* data, uint16_t& length, uint8_t* key_out) {
+    StoredRow row;
+    switch (walk_->next(row)) {
+        case detail::SortedWalk::Next::kRow: break;
+        case detail::SortedWalk::Next::kEnd: walk_.reset(); return kEndOfFile;
+        case detail::SortedWalk::Next::kFailed: walk_.reset(); return kIoError;
+    }
+    const int status = cur_.take(def_, cur_.key, row, data, length, key_out);
+    // A row refused leaves the currency where it was: the next call seeks from there again.
+    if (status != kOk) walk_.reset();
+    return status;
 }
 
 int SqliteFile::get_position(uint32_t& position) {
@@ -1276,6 +1344,11 @@ bool keyed_store_full_sync(bool* valid) {
 
 void keyed_store_idle() {
     for (SqliteFile* f : g_open_files) f->drop_live();
+}
+
+void keyed_store_set_walk_after(int64_t steps, size_t run_bytes) {
+    g_walk_after = std::max<int64_t>(1, steps);
+    g_walk_run_bytes = std::max<size_t>(1, run_bytes);
 }
 
 void keyed_store_set_busy_wait(int milliseconds) { g_busy_wait_ms = std::max(0, milliseconds); }

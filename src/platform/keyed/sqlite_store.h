@@ -4,6 +4,7 @@
 // file), none under FULL, which syncs the log at every commit. The knobs below are its own;
 // another store has none of them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ void keyed_store_idle();
 
 // How long a call waits for a file another program holds before it answers kFileBusy.
 void keyed_store_set_busy_wait(int milliseconds);
+
+// How many get nexts in a row a read-only open makes along its index before the rest of the
+// walk is read in the file's order and sorted (20,000 and a sixteenth of the file unless told),
+// and the bytes sorted in memory at a time before a run goes to the temporary file (8 MiB).
+// Tests set them low to walk small files that way. For the opens made after the call.
+void keyed_store_set_walk_after(int64_t steps, size_t run_bytes = 8u << 20);
 
 // Runs a full integrity check on a keyed file (not open in this process for writing).
 // Returns true when the database is whole; `report` holds the first problem otherwise.

@@ -289,16 +289,16 @@ void update_ticks() {
 
 int speaker_frequency() { return state().speaker_frequency; }
 
-void count_service_call() { ++state().service_calls; }
-
-bool host_look_due() {
+Host* service_call_host(bool counted, bool may_wait) {
     MachineState& s = state();
-    if (s.calls_to_host_look > 0) {
+    if (counted) ++s.service_calls;
+    if (!s.host) return nullptr;
+    if (!may_wait && s.calls_to_host_look > 0) {
         --s.calls_to_host_look;
-        return false;
+        return nullptr;
     }
     s.calls_to_host_look = kCallsPerHostLook - 1;
-    return true;
+    return s.host;
 }
 
 bool take_ticks_read() {

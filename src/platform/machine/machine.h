@@ -77,12 +77,13 @@ int speaker_frequency();
 
 // The idle-poll detector: every service call but a keyboard status poll is counted; a poll
 // with no counted call since the previous poll is an idle loop's.
-void count_service_call();
 bool poll_is_idle();
-// Whether the host should look at its clock at this service call: true at one call in
-// kCallsPerHostLook, so a run of calls at memory speed reads the clock seldom.
+// The bookkeeping of a service call, made at its entry: counted for the idle-poll detector
+// unless it is a keyboard status poll (`counted` false); the host to look at its clock now, or
+// null: at every call that may wait (`may_wait`, a DOS call) and at one in kCallsPerHostLook
+// of the others, so a run of calls at memory speed reads the clock seldom.
 constexpr unsigned kCallsPerHostLook = 64;
-bool host_look_due();
+Host* service_call_host(bool counted, bool may_wait);
 // Whether the program has read the tick count (0040:006C) since the last call, which clears the
 // note; the keyboard status poll calls it each time. An idle poll loop that has not looked at
 // the clock since its last poll is waiting for a key and nothing else.

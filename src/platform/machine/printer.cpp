@@ -113,9 +113,11 @@ PrinterState& printer() {
     return state;
 }
 
+// The coarse monotonic clock (a few milliseconds fine, a fraction of the cost of the precise
+// one): the printer asks for the time at every status read, once a label line.
 int64_t real_now_ms() {
     struct timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 

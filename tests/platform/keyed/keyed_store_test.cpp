@@ -61,6 +61,7 @@ protected:
     void TearDown() override {
         keyed::keyed_store_fail_writes(-1, true);
         keyed::keyed_store_set_busy_wait(1000);
+        keyed::keyed_store_set_walk_after(20000);
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -300,6 +301,83 @@ TEST_F(KeyedStoreTest, TwoOpensSeeEachOthersChangesOnceTheWalkIsReleased) {
     EXPECT_EQ(count(*a), 4u);
     ASSERT_EQ(get(*a, Get::Last, 0, r), keyed::kOk);
     EXPECT_EQ(r, changed);
+}
+
+// Every record a forward walk reaches, whole, and the status that ended it.
+std::vector<std::vector<uint8_t>> walk_records(KeyedFile& f, int& last_status) {
+    std::vector<std::vector<uint8_t>> seen;
+    std::vector<uint8_t> r;
+    int st = get(f, Get::First, 0, r);
+    while (st == keyed::kOk) {
+        seen.push_back(r);
+        st = get(f, Get::Next, 0, r);
+    }
+    last_status = st;
+    return seen;
+}
+
+// A long walk of a read-only open goes on in the file's order, sorted: whether the rest is one
+// run in memory, many runs in the temporary file, or no temporary file can be made (the index
+// walk goes on), it gives every record of the index walk in its order, duplicates in the order
+// they came, and leaves the currency where next and previous go on from.
+TEST_F(KeyedStoreTest, ALongReadOnlyWalkGivesTheIndexWalkHoweverItsRestIsRead) {
+    std::unique_ptr<KeyedFile> f = make();
+    for (uint32_t i = 0; i < 3000; ++i) ASSERT_EQ(insert(*f, (i * 7919u) % 613u, i), keyed::kOk);
+    int st = 0;
+    const std::vector<std::vector<uint8_t>> expected = walk_records(*f, st);  // writable: the index
+    ASSERT_EQ(st, keyed::kEndOfFile);
+    ASSERT_EQ(expected.size(), 3000u);
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string saved = tmpdir ? tmpdir : "";
+    struct Case {
+        const char* what;
+        size_t run_bytes;
+        const char* temporary_directory;
+    } cases[] = {
+        {"one run in memory", 8u << 20, "/tmp"},
+        {"many runs in the temporary file", 2000, "/tmp"},
+        {"no temporary file to be had", 2000, "/nonexistent-penroster-dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keyed::keyed_store_set_walk_after(50, c.run_bytes);
+        setenv("TMPDIR", c.temporary_directory, 1);
+        std::unique_ptr<KeyedFile> ro = open_file(keyed::kOk, true);
+        EXPECT_EQ(walk_records(*ro, st), expected);
+        EXPECT_EQ(st, keyed::kEndOfFile);
+        std::vector<uint8_t> r;
+        ASSERT_EQ(get(*ro, Get::Previous, 0, r), keyed::kOk);
+        EXPECT_EQ(r, expected[expected.size() - 2]);
+        // Halfway through a sorted walk, a step back and on again.
+        ASSERT_EQ(get(*ro, Get::First, 0, r), keyed::kOk);
+        for (int i = 0; i < 1500; ++i) ASSERT_EQ(get(*ro, Get::Next, 0, r), keyed::kOk);
+        EXPECT_EQ(r, expected[1500]);
+        ASSERT_EQ(get(*ro, Get::Previous, 0, r), keyed::kOk);
+        EXPECT_EQ(r, expected[1499]);
+        ASSERT_EQ(get(*ro, Get::Next, 0, r), keyed::kOk);
+        EXPECT_EQ(r, expected[1500]);
+    }
+    if (tmpdir) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+}
+
+// A sorted walk reads the file as it stood when it began; after a key wait the walk goes on
+// from its record with what the file holds now, as the index walk does.
+TEST_F(KeyedStoreTest, ASortedWalkSeesAnotherOpensChangesAfterAKeyWait) {
+    keyed::keyed_store_set_walk_after(10, 2000);
+    std::unique_ptr<KeyedFile> f = make(100);
+    std::unique_ptr<KeyedFile> ro = open_file(keyed::kOk, true);
+    std::vector<uint8_t> r;
+    ASSERT_EQ(get(*ro, Get::First, 0, r), keyed::kOk);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(get(*ro, Get::Next, 0, r), keyed::kOk);
+    ASSERT_EQ(key_of(r), 50u);
+    ASSERT_EQ(insert(*f, 70, 1), keyed::kOk);
+    ASSERT_EQ(get(*ro, Get::Next, 0, r), keyed::kOk);  // still the walk as it began
+    keyed::keyed_store_idle();
+    std::vector<uint32_t> rest;
+    while (get(*ro, Get::Next, 0, r) == keyed::kOk) rest.push_back(key_of(r));
+    ASSERT_EQ(rest.size(), 49u);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), 70u), 2);
 }
 
 TEST_F(KeyedStoreTest, CreateReplacesAFileWholeAndNeverReplaysAStaleJournal) {
