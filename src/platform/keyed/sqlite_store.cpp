@@ -256,6 +256,8 @@ struct KeyStatements {
     sqlite3_stmt** end() { return &exists + 1; }
 };
 
+using KeySlot = sqlite3_stmt* KeyStatements::*;
+
 enum class Txn { None, Open, Broken };
 
 class SqliteFile final : public KeyedFile {
@@ -292,7 +294,7 @@ public:
     }
 
     int prepare_all();
-    int key_statements(int key, KeyStatements*& out);
+    int key_statement(int key, KeySlot slot, sqlite3_stmt*& out);
     void drop_live() {
         if (live_) sqlite3_reset(live_);
         live_ = nullptr;
@@ -440,37 +442,41 @@ int SqliteFile::prepare_all() {
     return rc;
 }
 
-// The read statements of a key are prepared when the key is first used: opening a file (the
-// FILES list opens every list) then costs the statements of the changes only.
-int SqliteFile::key_statements(int key, KeyStatements*& out) {
+// The SQL of one read statement of key `k`.
+std::string key_sql(size_t k, KeySlot slot) {
+    const std::string kn = "k" + std::to_string(k), sn = "s" + std::to_string(k);
+    const std::string sel = "SELECT id, size, data, " + kn + ", " + sn + " FROM records ";
+    const std::string up = " ORDER BY " + kn + ", " + sn;
+    const std::string down = " ORDER BY " + kn + " DESC, " + sn + " DESC";
+    if (slot == &KeyStatements::from) return sel + "WHERE " + kn + " >= ?1" + up;
+    if (slot == &KeyStatements::after) return sel + "WHERE " + kn + " > ?1" + up;
+    if (slot == &KeyStatements::dup_after)
+        return sel + "WHERE " + kn + " = ?1 AND " + sn + " > ?2 ORDER BY " + sn;
+    if (slot == &KeyStatements::all) return sel + "WHERE " + kn + " IS NOT NULL" + up;
+    if (slot == &KeyStatements::upto) return sel + "WHERE " + kn + " <= ?1" + down;
+    if (slot == &KeyStatements::before) return sel + "WHERE " + kn + " < ?1" + down;
+    if (slot == &KeyStatements::dup_before)
+        return sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC";
+    if (slot == &KeyStatements::all_back) return sel + "WHERE " + kn + " IS NOT NULL" + down;
+    if (slot == &KeyStatements::direct) return sel + "WHERE id = ?1";
+    return "SELECT 1 FROM records WHERE " + kn + " = ?1 AND id <> ?2";  // exists
+}
+
+// A read statement of a key, prepared when it is first used: opening a file (the FILES list
+// opens every list) then costs the statements of the changes only, and a lookup the few it
+// makes.
+int SqliteFile::key_statement(int key, KeySlot slot, sqlite3_stmt*& out) {
     const size_t k = static_cast<size_t>(key);
-    KeyStatements& ks = keys_[k];
-    out = &ks;
-    if (ks.from) return kOk;
-    int rc = SQLITE_OK;
-    auto p = [&](const std::string& sql, sqlite3_stmt*& st) {
-        if (rc == SQLITE_OK) rc = prepare(db_, sql, st);
-    };
-    std::string kn = "k" + std::to_string(k), sn = "s" + std::to_string(k);
-    std::string sel = "SELECT id, size, data, " + kn + ", " + sn + " FROM records ";
-    std::string up = " ORDER BY " + kn + ", " + sn;
-    std::string down = " ORDER BY " + kn + " DESC, " + sn + " DESC";
-    p(sel + "WHERE " + kn + " >= ?1" + up, ks.from);
-    p(sel + "WHERE " + kn + " > ?1" + up, ks.after);
-    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " > ?2 ORDER BY " + sn, ks.dup_after);
-    p(sel + "WHERE " + kn + " IS NOT NULL" + up, ks.all);
-    p(sel + "WHERE " + kn + " <= ?1" + down, ks.upto);
-    p(sel + "WHERE " + kn + " < ?1" + down, ks.before);
-    p(sel + "WHERE " + kn + " = ?1 AND " + sn + " < ?2 ORDER BY " + sn + " DESC", ks.dup_before);
-    p(sel + "WHERE " + kn + " IS NOT NULL" + down, ks.all_back);
-    p(sel + "WHERE id = ?1", ks.direct);
-    p("SELECT 1 FROM records WHERE " + kn + " = ?1 AND id <> ?2", ks.exists);
-    if (rc == SQLITE_OK) return kOk;
-    for (sqlite3_stmt** st = ks.begin(); st != ks.end(); ++st) {
-        sqlite3_finalize(*st);
-        *st = nullptr;
+    sqlite3_stmt*& st = keys_[k].*slot;
+    if (!st) {
+        if (int rc = prepare(db_, key_sql(k, slot), st)) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            return status_of(rc);
+        }
     }
-    return status_of(rc);
+    out = st;
+    return kOk;
 }
 
 // Whether the row `s` stands on holds the current record as this open read it: the same stored
@@ -593,9 +599,8 @@ int SqliteFile::key_taken(int key, const uint8_t* data, int64_t id, bool& taken)
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
     taken = false;
     if (kd.duplicates() || kd.is_null(data)) return kOk;
-    KeyStatements* ks = nullptr;
-    if (int status = key_statements(key, ks)) return status;
-    sqlite3_stmt* s = ks->exists;
+    sqlite3_stmt* s = nullptr;
+    if (int status = key_statement(key, &KeyStatements::exists, s)) return status;
     ResetOnExit r{s};
     sqlite3_bind_blob(s, 1, data + kd.offset, kd.length, SQLITE_STATIC);
     sqlite3_bind_int64(s, 2, id);
@@ -780,21 +785,20 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
     }
     drop_live();
     const KeyDef& kd = def_.keys[static_cast<size_t>(key)];
-    KeyStatements* statements = nullptr;
-    if (int status = key_statements(key, statements)) return status;
-    KeyStatements& ks = *statements;
-    sqlite3_stmt* s = nullptr;
+    KeySlot slot = nullptr;
     bool forward = true;
     switch (op) {
         case Get::Equal:
-        case Get::GreaterEqual: s = ks.from; break;
-        case Get::Greater: s = ks.after; break;
-        case Get::First: s = ks.all; break;
-        case Get::Less: s = ks.before, forward = false; break;
-        case Get::LessEqual: s = ks.upto, forward = false; break;
-        case Get::Last: s = ks.all_back, forward = false; break;
+        case Get::GreaterEqual: slot = &KeyStatements::from; break;
+        case Get::Greater: slot = &KeyStatements::after; break;
+        case Get::First: slot = &KeyStatements::all; break;
+        case Get::Less: slot = &KeyStatements::before, forward = false; break;
+        case Get::LessEqual: slot = &KeyStatements::upto, forward = false; break;
+        case Get::Last: slot = &KeyStatements::all_back, forward = false; break;
         default: return kInvalidOperation;
     }
+    sqlite3_stmt* s = nullptr;
+    if (int status = key_statement(key, slot, s)) return status;
     if (op != Get::First && op != Get::Last)
         sqlite3_bind_blob(s, 1, key_value, kd.length, SQLITE_TRANSIENT);
     int rc = sqlite3_step(s);
@@ -821,22 +825,27 @@ int SqliteFile::get(Get op, int key, const uint8_t* key_value, uint8_t* data, ui
 int SqliteFile::step_on(bool forward, uint8_t* data, uint16_t& length, uint8_t* key_out) {
     if (walk_ && forward) return walk_on(data, length, key_out);
     walk_.reset();
-    KeyStatements* statements = nullptr;
-    if (int status = key_statements(cur_.key, statements)) return status;
-    KeyStatements& ks = *statements;
+    sqlite3_stmt* dup = nullptr;   // the next or previous duplicate of the currency's key
+    sqlite3_stmt* past = nullptr;  // the first key past it
+    if (int status = key_statement(
+            cur_.key, forward ? &KeyStatements::dup_after : &KeyStatements::dup_before, dup))
+        return status;
+    if (int status =
+            key_statement(cur_.key, forward ? &KeyStatements::after : &KeyStatements::before, past))
+        return status;
     const int key_len = def_.keys[static_cast<size_t>(cur_.key)].length;
     sqlite3_stmt* s = live_;
     if (!s || live_forward_ != forward || live_key_ != cur_.key) {
         drop_live();
-        s = forward ? ks.dup_after : ks.dup_before;
+        s = dup;
         sqlite3_bind_blob(s, 1, cur_.bytes.data(), key_len, SQLITE_TRANSIENT);
         sqlite3_bind_int64(s, 2, cur_.sequence);
     }
     live_ = nullptr;
     int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE && (s == ks.dup_after || s == ks.dup_before)) {
+    if (rc == SQLITE_DONE && s == dup) {
         sqlite3_reset(s);
-        s = forward ? ks.after : ks.before;
+        s = past;
         sqlite3_bind_blob(s, 1, cur_.bytes.data(), key_len, SQLITE_TRANSIENT);
         rc = sqlite3_step(s);
     }
@@ -911,9 +920,8 @@ int SqliteFile::get_direct(uint32_t position, int key, uint8_t* data, uint16_t& 
     const LiveStatementCheck<SqliteFile> check{*this};
     if (!valid_key(key)) return kInvalidKeyNumber;
     drop_live();
-    KeyStatements* ks = nullptr;
-    if (int status = key_statements(key, ks)) return status;
-    sqlite3_stmt* s = ks->direct;
+    sqlite3_stmt* s = nullptr;
+    if (int status = key_statement(key, &KeyStatements::direct, s)) return status;
     ResetOnExit r{s};
     sqlite3_bind_int64(s, 1, position);
     int rc = sqlite3_step(s);
