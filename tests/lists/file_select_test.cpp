@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "platform/keyed/record_manager.h"
 #include "platform/keyed/sqlite_store.h"
 #include "support/program_fixture.h"
+#include "support/read_only_mount.h"
 #include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -500,17 +500,11 @@ namespace {
 // reads its lists' counts and comments and loads one, read-only.
 TEST_F(FileSelect, ListsOnAReadOnlyMountAreReadAndLoaded) {
     make_list("CLIENTS", "Customers", {{"Clark"}, {"Adams"}, {"Baker"}});
-    if (geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
-    const std::string mounted = dir_ + "-ro";
-    ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
-    if (mount(dir_.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-        umount2(mounted.c_str(), MNT_DETACH);
-        rmdir(mounted.c_str());
-        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
-    }
+    ReadOnlyMount mounted;
+    std::string why;
+    if (!mounted.make(dir_, why)) GTEST_SKIP() << why;
     record_manager_reset();
-    dos::set_home(mounted);
+    dos::set_home(mounted.path());
     open_window();
     EXPECT_EQ(text_at(3, 2, 20), padded("Records : 3", 20));
     EXPECT_EQ(text_at(4, 2, 40), padded("Customers", 40));
@@ -521,8 +515,7 @@ TEST_F(FileSelect, ListsOnAReadOnlyMountAreReadAndLoaded) {
     EXPECT_EQ(field_string(app().working_record, kLast), "Adams");
     record_manager_reset();
     dos::set_home(dir_);
-    EXPECT_EQ(umount2(mounted.c_str(), 0), 0);
-    rmdir(mounted.c_str());
+    EXPECT_TRUE(mounted.remove());
 }
 
 }  // namespace

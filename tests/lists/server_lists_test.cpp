@@ -34,12 +34,7 @@ protected:
     void TearDown() override {
         if (!started_) return;
         ProgramFixture::TearDown();
-        record_manager_reset();
-        std::vector<keyed::StoredFile> files;
-        keyed::KeyedStore& store = record_manager_store();
-        if (store.list("???????????", files) == keyed::kOk)
-            for (const keyed::StoredFile& f : files) store.remove(f.name);
-        record_manager_set_store(nullptr);
+        pg_test_remove_files();
     }
     // The names in the program directory that end in .PRX or .NTE, any case.
     std::vector<std::string> keyed_files_here() const {

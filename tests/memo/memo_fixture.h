@@ -18,6 +18,7 @@
 #include "platform/keyed/keyed_store.h"
 #include "platform/keyed/pg_store.h"
 #include "platform/keyed/record_manager.h"
+#include "support/pg_test_server.h"
 #include "support/program_fixture.h"
 
 // Tue Mar 05 14:30:00 2024 UTC.
@@ -42,12 +43,7 @@ protected:
         machine::calendar_fix(-1);
         ProgramFixture::TearDown();
         if (!on_server_) return;
-        record_manager_reset();
-        std::vector<keyed::StoredFile> files;
-        keyed::KeyedStore& store = record_manager_store();
-        if (store.list("???????????", files) == keyed::kOk)
-            for (const keyed::StoredFile& f : files) store.remove(f.name);
-        record_manager_set_store(nullptr);
+        pg_test_remove_files();
     }
 
     // Set before SetUp: the lists and memos are on the tests' PostgreSQL server.

@@ -4,7 +4,6 @@
 #include "shell/query_mode.h"
 
 #include <dirent.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "shell/command_line.h"
 #include "support/child_run.h"
 #include "support/machine_fixture.h"
+#include "support/read_only_mount.h"
 
 namespace {
 
@@ -421,24 +421,17 @@ namespace {
 // query mode reads it as it does any list.
 TEST_F(QueryModeTest, ReadsAListOnReadOnlyStorage) {
     make_list("CLIENTS");
-    if (geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
-    const std::string mounted = dir_ + "-ro";
-    ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
-    if (mount(dir_.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-        umount2(mounted.c_str(), MNT_DETACH);
-        rmdir(mounted.c_str());
-        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
-    }
+    ReadOnlyMount mounted;
+    std::string why;
+    if (!mounted.make(dir_, why)) GTEST_SKIP() << why;
     record_manager_reset();
-    dos::set_home(mounted);
+    dos::set_home(mounted.path());
     const Result r = query({"--query", "Smith", "CLIENTS"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::string(kHeading) + kSmithAnna + kSmithGus);
     record_manager_reset();
     dos::set_home(dir_);
-    EXPECT_EQ(umount2(mounted.c_str(), 0), 0);
-    rmdir(mounted.c_str());
+    EXPECT_TRUE(mounted.remove());
 
     // Another user's list, readable (644) in a directory it cannot write (755).
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);

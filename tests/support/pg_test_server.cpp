@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
+#include "platform/keyed/keyed_store.h"
 #include "platform/keyed/pg_store.h"
+#include "platform/keyed/record_manager.h"
 
 bool pg_test_server(std::string& connection, std::string& why) {
     const char* server = std::getenv("PENROSTER_TEST_PG");
@@ -86,4 +89,13 @@ bool OwnPgServer::restart() { return script("restart"); }
 
 bool OwnPgServer::script(const char* what) const {
     return std::system((script_ + " " + what + " " + dir_).c_str()) == 0;
+}
+
+void pg_test_remove_files() {
+    record_manager_reset();
+    std::vector<keyed::StoredFile> files;
+    keyed::KeyedStore& store = record_manager_store();
+    if (store.list("???????????", files) == keyed::kOk)
+        for (const keyed::StoredFile& f : files) store.remove(f.name);
+    record_manager_set_store(nullptr);
 }

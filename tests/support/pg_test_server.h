@@ -8,6 +8,10 @@
 // connection string. False, with `why`, when no server is named or it cannot be reached.
 bool pg_test_server(std::string& connection, std::string& why);
 
+// Removes every file the record manager's store holds (a test's lists on the server), then puts
+// the SQLite store back: the end of a test that ran on the server.
+void pg_test_remove_files();
+
 // A server of a test's own (scripts/pg_test_server.sh), for a test that kills it and starts it
 // again. Stopped and removed with the object.
 class OwnPgServer {
