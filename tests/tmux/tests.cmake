@@ -25,6 +25,8 @@ endif()
 #                its job; the record typed at Edit in raw mode printed as labels;
 #  accents       "Müller" and "José" typed into Add, shown after a restart and found by the
 #                query mode in either case;
+#  small_window  at 80 x 24 the notice says how to leave, Ctrl+C there ends the program with
+#                the terminal's settings as before and nothing lost; the window-size request;
 #  memo          memos written, quit, restart, found in the memo list; a pasted paragraph of
 #                2,000 characters stored whole;
 #  shared_lists  two PCs on one list of the PostgreSQL test server (skipped without one);
@@ -33,7 +35,7 @@ endif()
 # Each runs its program on tmux servers of its own (-L names with the script's process id) in
 # a program directory of its own, so they run beside each other and beside the other tests.
 if(TMUX_EXECUTABLE)
-  foreach(script program_road colours typeahead labels_print printer_failures accents sheet_labels memo shared_lists readonly_home)
+  foreach(script program_road colours typeahead labels_print printer_failures accents small_window sheet_labels memo shared_lists readonly_home)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
     set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

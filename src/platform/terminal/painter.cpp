@@ -36,6 +36,8 @@ std::vector<std::string> small_terminal_notice(int rows, int columns) {
         "This window is too small for PENROSTER.",
         "Please make it at least 80 x 25 characters",
         "(it is " + std::to_string(columns) + " x " + std::to_string(rows) + " now).",
+        "",
+        "Ctrl+C ends PENROSTER; your lists are kept.",
     };
     if (columns < 1 || rows < 1) return {};
     for (std::string& line : lines)

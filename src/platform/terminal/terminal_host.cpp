@@ -35,6 +35,11 @@ constexpr uint64_t kPaintIntervalNs = 50 * 1000000ull;  // while busy, paint at 
 constexpr uint64_t kInputIntervalNs = 10 * 1000000ull;  // while busy, look for keys this often
 constexpr unsigned kWritesPerClockLook = 16;  // video writes between looks at the paint clock
 constexpr int kExitConfig = 78;               // EX_CONFIG: no usable terminal
+constexpr uint16_t kCtrlCKey = 0x2E03;        // Ctrl+C as the PC keyboard gives it
+// The xterm window-size request (CSI 8 ; rows ; columns t), asked once at start when the
+// terminal is smaller than the page, and how long its answer (a resize) is waited for.
+constexpr const char* kAskForPageSize = "\x1b[8;25;80t";
+constexpr int kPageSizeWaitMs = 300;
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -218,6 +223,7 @@ struct TerminalHost::State {
     unsigned video_writes = 0;  // counts busy() calls, to look at the clock every so often
     bool sounding = false;
     bool hung_up = false;
+    bool quit_at_notice = false;  // Ctrl+C was typed while the too-small notice showed
     CursesTarget target;
     std::unique_ptr<Painter> painter;
     std::unique_ptr<KeyDecoder> decoder;
@@ -390,6 +396,25 @@ void query_size(State& s) {
     hold_keys_while_hidden(s);
 }
 
+bool too_small(const winsize& size) {
+    return size.ws_row < kScreenRows || size.ws_col < kScreenColumns;
+}
+
+// A terminal smaller than the page is asked once, at start, to become 80 x 25 (xterm's
+// window-size request; terminals that do not take it ignore it), and its answer waited for a
+// moment, so the notice shows only where the window stays too small.
+void ask_for_page_size(State& s, const char* term) {
+    winsize size{};
+    if (ioctl(s.out_fd, TIOCGWINSZ, &size) != 0 || !too_small(size)) return;
+    if (std::strncmp(term, "xterm", 5) != 0) return;
+    write_all(s.out_fd, kAskForPageSize);
+    for (int waited = 0; waited < kPageSizeWaitMs; waited += 20) {
+        const timespec step = {0, 20 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+        if (ioctl(s.out_fd, TIOCGWINSZ, &size) == 0 && !too_small(size)) break;
+    }
+}
+
 // Back into curses mode after a suspend, or after someone else stopped and continued us.
 void screen_enter(State& s) {
     write_all(s.out_fd, s.keys_on);
@@ -473,7 +498,8 @@ TerminalStart TerminalHost::start() {
     s.decoder = std::make_unique<KeyDecoder>(options);
     add_terminfo_keys(*s.decoder);
     s.painter = std::make_unique<Painter>(s.target, s.colour);
-    hold_keys_while_hidden(s);
+    ask_for_page_size(s, term);
+    query_size(s);
 
     s.start_ns = monotonic_ns();
     s.last_paint_ns = s.last_input_ns = 0;
@@ -572,10 +598,22 @@ void paint_now(State& s) {
 void deliver_keys(State& s) {
     DecodedKey key;
     while (s.decoder->pop(key)) {
+        // Ctrl+C at the too-small notice is the way out it names: the run ends at the next look
+        // at the terminal, as a termination signal ends it (every change is already stored).
+        if (key.key == kCtrlCKey && !key.refused && keyboard_held()) {
+            s.quit_at_notice = true;
+            continue;
+        }
         if (key.refused || !keyboard_type(static_cast<uint8_t>(key.key & 0xFF),
                                           static_cast<uint8_t>(key.key >> 8)))
             beep();
     }
+}
+
+void check_quit_at_notice(TerminalHost& host, State& s) {
+    if (!s.quit_at_notice) return;
+    host.stop();
+    throw RunEnded{0};
 }
 
 // Reads what the terminal has sent, without blocking (poll said it is readable). True when
@@ -612,6 +650,7 @@ void poll_input(TerminalHost& host, State& s, int timeout_ms) {
     s.last_input_ns = monotonic_ns();
     handle_signals(host, s);
     check_hang_up(host, s);
+    check_quit_at_notice(host, s);
 }
 
 }  // namespace

@@ -170,8 +170,9 @@ TEST_F(PainterTest, SmallTerminalGetsANoticeThenAFullRedraw) {
     EXPECT_TRUE(painter.paint());
     EXPECT_EQ(target.clears, 1);
     EXPECT_TRUE(target.puts.empty());
-    ASSERT_FALSE(target.texts.empty());
-    EXPECT_NE(target.texts.back().find("70 x 20"), std::string::npos);
+    ASSERT_EQ(target.texts.size(), 5u);
+    EXPECT_NE(target.texts[2].find("70 x 20"), std::string::npos);
+    EXPECT_NE(target.texts.back().find("Ctrl+C ends PENROSTER"), std::string::npos);
     EXPECT_FALSE(target.cursor_visible);
 
     target.forget();
@@ -185,6 +186,13 @@ TEST_F(PainterTest, SmallTerminalGetsANoticeThenAFullRedraw) {
     EXPECT_EQ(target.clears, 1);
     EXPECT_EQ(target.puts.size(), 2000u);
     EXPECT_EQ(target.puts[0].glyph, U'Q');
+}
+
+TEST(SmallTerminalNotice, SaysHowToLeave) {
+    const std::vector<std::string> lines = small_terminal_notice(24, 80);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "(it is 80 x 24 now).");
+    EXPECT_EQ(lines[4], "Ctrl+C ends PENROSTER; your lists are kept.");
 }
 
 TEST(SmallTerminalNotice, FitsTheWidth) {
