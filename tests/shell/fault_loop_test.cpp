@@ -1,11 +1,11 @@
 // The fault loop: each operation that writes a file (PRX.CFG writing, export, import, list
 // creation, a list's comment, adding, editing and deleting a contact, the memo file's
-// creation, memo saving and deleting, the PRINT menu's jobs to a file and to a print command,
-// printing a memo to a file) runs again and again with one host call failing, the first, then
-// the second, and so on until a run meets no failure. Three passes: the disk's calls (a file's
-// open, read, write, fsync or rename, the keyed store's writes and syncs) failing once, from
-// then on, and from then on as a full disk; the program's heap blocks failing once and from
-// then on; and every kind of call counted together, once and for good, with a full disk.
+// creation, memo saving and deleting, the PRINT menu's jobs to a file, to a print command and
+// to the sheet printer's PDF, printing a memo to a file) runs again and again with one host
+// call failing, the first, then the second, and so on until a run meets no failure. Three
+// passes: the disk's calls (a file's open, read, write, fsync or rename, the keyed store's
+// writes and syncs) failing once, from then on, and from then on as a full disk; the
+// program's heap blocks failing once and from then on; and every kind of call counted together, once and for good, with a full disk.
 // Whatever fails, the program never crashes or trips a sanitizer, shows a failed file,
 // printer or store call in its own way (an error box or the printer question), never reports
 // as done what is not, and keeps every file that was there whole: byte for byte, or for a list
@@ -965,6 +965,39 @@ Operation printing_to_a_command() {
             }};
 }
 
+// Labels on the sheet printer to a PDF file: the PDF is written beside the file and takes its
+// place only when all of it is on the disk, so the file is the old one or a whole new PDF,
+// never a part of one, and nothing is left beside it; a job that asked nothing wrote the new
+// one.
+Operation printing_to_a_sheet_pdf() {
+    static const std::string kOldPdf = "%PDF-1.5 an earlier job\n%%EOF\n";
+    return {"PrintingToASheetPdf",
+            [](FaultLoop& t) {
+                make_numbered_list("CLIENTS", numbered("P", 40));
+                t.write_file("LABELS.PDF", kOldPdf);
+            },
+            [](FaultLoop& t) {
+                machine::printer_configure("pdf:" + t.path_of("LABELS.PDF"));
+                load_clients(40);
+                t.screens.type("en\r");
+            },
+            done_by(print_menu),
+            {"LABELS.PDF"},
+            [](FaultLoop& t, const RunRecord& run, const RunRecord& reference) {
+                t.expect_whole("CLIENTS.PRX");
+                const std::string& pdf = run.after.at("LABELS.PDF");
+                const std::string& whole = reference.after.at("LABELS.PDF");
+                ASSERT_NE(whole, kOldPdf);
+                const bool complete = pdf.rfind("%PDF-", 0) == 0 && pdf.size() > 1000 &&
+                                      pdf.compare(pdf.size() - 6, 6, "%%EOF\n") == 0;
+                EXPECT_TRUE(pdf == kOldPdf || complete) << "a part of a PDF: " << pdf.size();
+                if (!run.shown()) {
+                    EXPECT_TRUE(complete || !run.disk_failed())
+                        << "a job that asked nothing did not write its PDF";
+                }
+            }};
+}
+
 // A memo printed to a file: every printout that asks nothing put the whole memo after the
 // file's old bytes; a failure, down to the last bytes of the form feed, is asked about.
 Operation printing_a_memo() {
@@ -1008,7 +1041,7 @@ INSTANTIATE_TEST_SUITE_P(
         memo_file_creation(), printing("PrintingToAFile", 300, "en"),
         printing("PrintingCopiesOfARecord", 1, "r4\r"),
         printing("PrintingByCompany", 40, "cAcme\r"), printing("PrintingTheTestPattern", 1, "t"),
-        printing_to_a_command(), printing_a_memo()),
+        printing_to_a_sheet_pdf(), printing_to_a_command(), printing_a_memo()),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 }  // namespace

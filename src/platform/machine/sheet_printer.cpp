@@ -315,11 +315,18 @@ bool open_output(SheetState& s) {
     struct stat st {};
     if (::stat(s.target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0))
         return false;  // a directory, a device, or a file no one may write
-    std::string pattern = s.target + ".XXXXXX";
-    s.fd = mkostemp(&pattern[0], O_CLOEXEC);
-    if (s.fd < 0) return false;
-    s.temp_path = pattern;
-    return true;
+    // Through the host's file calls, as every printer file is opened (the failure seam).
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            s.target + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        s.fd = host_file_calls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (s.fd >= 0) {
+            s.temp_path = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 void close_output(SheetState& s) {
@@ -538,7 +545,8 @@ uint8_t finish_document(SheetState& s) {
     if (ok && drawn && !s.command && s.target.empty()) {
         // dropped: nothing to put in place
     } else if (ok && drawn && !s.command) {
-        if (::fsync(s.fd) != 0 || ::rename(s.temp_path.c_str(), s.target.c_str()) != 0)
+        if (host_file_calls().fsync(s.fd) != 0 ||
+            host_file_calls().rename(s.temp_path.c_str(), s.target.c_str()) != 0)
             fault = fault_of(errno);
         else s.temp_path.clear();
     } else if (ok && drawn) {
