@@ -5,7 +5,8 @@
 // call failing, the first, then the second, and so on until a run meets no failure. Three
 // passes: the disk's calls (a file's open, read, write, fsync or rename, the keyed store's
 // writes and syncs) failing once, from then on, and from then on as a full disk; the
-// program's heap blocks failing once and from then on; and every kind of call counted together, once and for good, with a full disk.
+// program's heap blocks failing once and from then on; and every kind of call counted
+// together, once and for good, with a full disk.
 // Whatever fails, the program never crashes or trips a sanitizer, shows a failed file,
 // printer or store call in its own way (an error box or the printer question), never reports
 // as done what is not, and keeps every file that was there whole: byte for byte, or for a list
