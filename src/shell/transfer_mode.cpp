@@ -154,6 +154,16 @@ private:
     bool shown_ = false;
 };
 
+// About how many lines the file holds, on the high side (a contact's line is hardly ever
+// shorter than 16 bytes); the stream is left at its start.
+uint32_t lines_expected(FILE* stream) {
+    if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
+    const long bytes = std::ftell(stream);
+    std::rewind(stream);
+    if (bytes <= 0) return 0;
+    return static_cast<uint32_t>(std::min<long>(bytes / 16, UINT32_MAX));
+}
+
 struct InputFile {
     ~InputFile() {
         if (stream) std::fclose(stream);
@@ -212,8 +222,9 @@ FileImport import_file_into(const std::string& path, const std::string& name,
         return done;
     }
     settings.fields = selected_fields(label_format());
-    ContactReader reader(file.stream, settings);
     ListImportOptions told = options;
+    told.expected = lines_expected(file.stream);
+    ContactReader reader(file.stream, settings);
     told.refused = [&](long number, const char* why) { refused(path, number, why); };
     done.result = import_into_list(name, reader, told);
     done.counts = reader.counts();

@@ -86,10 +86,9 @@ int store_batch(WritableList& list, std::vector<uint8_t>& batch, std::vector<lon
     const bool in_transaction = begun == kStatusOk;
     long added = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        uint8_t* record = batch.data() + i * kRecordLength;
-        uint8_t copy[kRecordLength];
-        std::memcpy(copy, record, kRecordLength);
-        const int status = list.call(kOpInsert, copy);
+        // An insert only reads the record (the store's insert takes it const), so the batch
+        // stays as it was for a try again.
+        const int status = list.call(kOpInsert, batch.data() + i * kRecordLength);
         if (status == kStatusFileBusy) {
             if (in_transaction) list.call(kOpAbortTransaction, nullptr);
             return status;
@@ -152,7 +151,7 @@ ListImportResult import_into_list(const std::string& name, ContactReader& reader
         result.status = list.open(name, result.created);
         if (result.status != kStatusOk) return result;
         // Only a hint: a list the store cannot load in bulk takes the inserts one by one.
-        record_bulk_load(list.block(), true, 0);
+        record_bulk_load(list.block(), true, options.expected);
     }
     std::vector<uint8_t> batch;
     std::vector<long> lines;
@@ -165,9 +164,19 @@ ListImportResult import_into_list(const std::string& name, ContactReader& reader
             if (options.busy) options.busy(attempt);
         }
     };
-    uint8_t record[kRecordLength];
+    // Each contact is read straight into its place at the end of the batch, and taken off
+    // again when it is not stored.
+    uint8_t single[kRecordLength];
     int got = 0;
-    while ((got = reader.next(record)) != 0) {
+    for (;;) {
+        uint8_t* record = single;
+        if (!options.dry_run) {
+            batch.resize(batch.size() + kRecordLength);
+            record = batch.data() + batch.size() - kRecordLength;
+        }
+        got = reader.next(record);
+        if (got != 1 && !options.dry_run) batch.resize(batch.size() - kRecordLength);
+        if (got == 0) break;
         if (got < 0) {
             result.read_failed = true;
             break;
@@ -178,6 +187,7 @@ ListImportResult import_into_list(const std::string& name, ContactReader& reader
         }
         if (options.skip_duplicates && !seen.insert(duplicate_key(record)).second) {
             ++counts.duplicates;
+            if (!options.dry_run) batch.resize(batch.size() - kRecordLength);
             continue;
         }
         if (options.dry_run) {
@@ -185,7 +195,6 @@ ListImportResult import_into_list(const std::string& name, ContactReader& reader
             ++stored;
             continue;
         }
-        batch.insert(batch.end(), record, record + kRecordLength);
         lines.push_back(reader.line());
         if (static_cast<long>(lines.size()) >= kImportBatch) {
             result.status = flush();

@@ -25,6 +25,9 @@ constexpr int kBusyRetries = 30;
 struct ListImportOptions {
     bool dry_run = false;
     bool skip_duplicates = false;
+    // About how many contacts the file holds (on the high side): the store builds the list's
+    // indexes once at the end when they are as many as the list holds.
+    uint32_t expected = 0;
     // Called at the end of every batch with the contacts stored so far.
     std::function<void(long stored)> progress;
     // Called when the list is held by another run and the batch waits to be tried again.

@@ -145,6 +145,13 @@ done <<CASES
 0|--export L|Smith,Anna,Acme,,,Boston
 CASES
 [ -z "$(ls "$work/home" | grep -v '^L\.PRX')" ] || fail "files beside the list: $(ls "$work/home")"
+# The program's own formats come out byte for byte as Utilities > Export writes them.
+run --export L --format=sdf
+sdf=$(printf '%-30s%-25s%-25s%-20s%-2s%-10s%-14s%-4s%-14s%-40s%-6s%-15s%-10s' Acme "" "" Boston \
+  "" "" "" "" "" "" "" Smith Anna)
+[ "$(od -An -c "$work/out")" = "$(printf '%s\r\n' "$sdf" | od -An -c)" ] || fail "SDF export: $out"
+run --export L --format=mlr
+[ "$out" = $'"Acme","","Boston","","","Smith","Anna"\r' ] || fail "mail-merge export: $out"
 PENROSTER_CHARSET=latin9 run --export L
 [ "$status" -eq 78 ] || fail "PENROSTER_CHARSET=latin9 exited $status, not 78"
 echo "PASS"

@@ -412,6 +412,50 @@ TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
     unlink(err.c_str());
 }
 
+// penroster --import into a list another run holds with a change it has not committed: the
+// batch waits, says so on standard error, and goes in once the other run lets go; nothing is
+// lost or doubled.
+TEST_F(QueryModeTest, AnImportWaitsForAListAnotherRunHolds) {
+    make_list("CLIENTS");
+    const std::string csv = dir_ + "-in.csv", out = dir_ + "-out", err = dir_ + "-err";
+    {
+        FILE* file = std::fopen(csv.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("Last,First,City\r\nAdams,Al,Boston\r\nBaker,Bo,Denver\r\n", file);
+        std::fclose(file);
+    }
+    ListFile list("CLIENTS");
+    ASSERT_EQ(list.open(1), 0);
+    std::vector<uint8_t> pending =
+        contact_record({"Smitty", "Ida", "", "", "", "Salem", "OR", "97302-"});
+    ASSERT_EQ(list.call(kOpBeginTransaction, nullptr), 0);
+    ASSERT_EQ(list.call(kOpInsert, pending.data()), 0);
+    const std::string command = "env -u TERM PENROSTER_HOME='" + dir_ + "' setsid '" +
+                                PENROSTER_BINARY + "' --import '" + csv +
+                                "' CLIENTS </dev/null >'" + out + "' 2>'" + err + "'";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    sleep(3);  // the import meets the list held at least once (each try waits a second)
+    EXPECT_EQ(list.call(kOpEndTransaction, nullptr), 0);
+    list.close();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_host_file(err);
+    EXPECT_NE(read_host_file(err).find("CLIENTS is held by another run; trying again (1)"),
+              std::string::npos)
+        << read_host_file(err);
+    EXPECT_EQ(read_host_file(out), "2 contacts imported into CLIENTS\n");
+    const Result r = query({"--query", "", "CLIENTS"});
+    for (const char* name : {"Adams\tAl", "Baker\tBo", "Smitty\tIda"})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name << " not in\n" << r.out;
+    for (const std::string& path : {csv, out, err}) std::remove(path.c_str());
+}
+
 }  // namespace
 
 namespace {

@@ -79,7 +79,11 @@ int HostOutput::commit() {
 
 FILE* host_open_input(const std::string& path) {
     if (path == "-") return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    // Large reads: an import file is read from start to end, twice (its code page, then its
+    // contacts).
+    if (stream) std::setvbuf(stream, nullptr, _IOFBF, 1 << 20);
+    return stream;
 }
 
 bool host_is_directory(const std::string& path) {
