@@ -24,20 +24,26 @@ int centred_column(const char* text) {
     return length < kBoxColumns ? (kBoxColumns - length) / 2 : 0;
 }
 
+// A box of one row at `row`, 46 columns wide, in a double border of its own colour.
+Window* open_box(int row, int text, int border, int background, WindowTitle title) {
+    return window_open({.top = row,
+                        .left = kBoxColumn,
+                        .rows = 1,
+                        .columns = kBoxColumns,
+                        .text_foreground = text,
+                        .text_background = background,
+                        .border_style = kDoubleBorder,
+                        .border_foreground = border,
+                        .border_background = background,
+                        .top_title = title});
+}
+
 }  // namespace
 
 int memo_confirm(const char* question) {
     int row = 0, column = 0;
     get_cursor(row, column);
-    OpenWindow box(window_open({.top = kConfirmRow,
-                                .left = kBoxColumn,
-                                .rows = 1,
-                                .columns = kBoxColumns,
-                                .text_foreground = kConfirmText,
-                                .text_background = kConfirmBackground,
-                                .border_style = kDoubleBorder,
-                                .border_foreground = kConfirmBorder,
-                                .border_background = kConfirmBackground}));
+    OpenWindow box(open_box(kConfirmRow, kConfirmText, kConfirmBorder, kConfirmBackground, {}));
     int confirmed = 0;
     if (box) {
         const int at = centred_column(question);
@@ -67,16 +73,8 @@ void memo_notice(const char* message) {
     int row = 0, column = 0;
     get_cursor(row, column);
     cursor_off();
-    OpenWindow box(window_open({.top = kNoticeRow,
-                                .left = kBoxColumn,
-                                .rows = 1,
-                                .columns = kBoxColumns,
-                                .text_foreground = kNoticeText,
-                                .text_background = kNoticeBackground,
-                                .border_style = kDoubleBorder,
-                                .border_foreground = kNoticeBorder,
-                                .border_background = kNoticeBackground,
-                                .top_title = {" PRESS A KEY ", kNoticeTitle, kNoticeBackground}}));
+    OpenWindow box(open_box(kNoticeRow, kNoticeText, kNoticeBorder, kNoticeBackground,
+                            {" PRESS A KEY ", kNoticeTitle, kNoticeBackground}));
     if (box) {
         window_goto(0, centred_column(message));
         window_puts(box.get(), message);
