@@ -136,6 +136,24 @@ TEST_F(Import, FilesOfEveryShape) {
         {"too many values are dropped", 'd', "A,B,C,D,E\r\n", {"company=A last=B first=C"}},
         {"a line of separators only", 'd', ",,,,,\r\n", {""}},
         {"an empty file adds nothing", 'd', "", {}},
+        {"a header row maps the columns by name and is not a contact",
+         'd',
+         "\xEF\xBB\xBFLast Name,First Name,City,Company\r\nSmith,Anna,Boston,Acme\r\n",
+         {"company=Acme city=Boston last=Smith first=Anna"}},
+        {"a header row in a mail-merge file",
+         'm',
+         "\"Surname\",\"Given Name\",\"Organization\"\r\n"
+         "\"Jones\",\"Bo\",\"Northstar\"\r\n",
+         {"company=Northstar last=Jones first=Bo"}},
+        {"semicolons, as a German Excel separates",
+         'd',
+         "Acme;Smith;John\r\nBeta, Inc.;Jones;Bo\r\n",
+         {"company=Acme last=Smith first=John", "company=Beta, Inc. last=Jones first=Bo"}},
+        {"tabs", 'd', "Acme\tSmith\tJohn\r\n", {"company=Acme last=Smith first=John"}},
+        {"a US ZIP without its dash",
+         'd',
+         "Last,Zip,City\r\nLee,14201,Buffalo\r\nKim,142011234,X\r\n",
+         {"city=Buffalo zip=14201- last=Lee", "city=X zip=14201-1234 last=Kim"}},
         {"CR line ends",
          'd',
          "A,B,C\rD,E,F\r",
@@ -191,6 +209,52 @@ TEST_F(Import, CharactersWithoutAPcFormAreCounted) {
     EXPECT_FALSE(run([] { import_menu(); }));  // dry at the closing notice
     EXPECT_NE(error_shown().find("3 characters"), std::string::npos) << error_shown();
     EXPECT_EQ(contacts(), (Texts{"company=?? last=? first=Jo"}));
+}
+
+// The closing words: the values cut (two boxes: the error box holds 50 characters), then the
+// lines refused.
+TEST_F(Import, TheImportSaysWhatItCutAndRefused) {
+    write_file("IN.DEL", std::string("A,B,C\r\nD") + '\0' +
+                             "E\r\nCompany of more than thirty characters,Ok,Go\r\n"
+                             "Co,Vandermeulen-Berg,X\r\n");
+    host.type("din\r ");  // the refused line's box
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("2 values were longer than their field"), std::string::npos)
+        << error_shown();
+    fresh_list("CLIENTS");
+    host.type("din\r  ");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("and were cut (first at line 3, Company)"), std::string::npos)
+        << error_shown();
+    fresh_list("CLIENTS");
+    host.type("din\r   ");
+    EXPECT_FALSE(run([] { import_menu(); }));
+    EXPECT_NE(error_shown().find("1 lines were refused"), std::string::npos) << error_shown();
+    EXPECT_EQ(app().record_count, 3);
+}
+
+// PENROSTER_CHARSET chooses the code page: Windows-1252 for a file a spreadsheet wrote as
+// "ANSI"; CP437 reads a code page 437 file whose box characters happen to form UTF-8 as it is.
+TEST_F(Import, TheCodePageChosen) {
+    struct Case {
+        const char* charset;
+        const char* bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Windows-1252", "M\xFCller;J\xF6rg\r\n", "company=M\x81ller last=J\x94rg"},
+        {"CP437", "\xC9\xB3,Box\r\n", "company=\xC9\xB3 last=Box"},
+        {nullptr, "\xC9\xB3,Box\r\n", "company=? last=Box"},  // taken for UTF-8's U+0273
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset ? c.charset : "auto");
+        if (c.charset) setenv("PENROSTER_CHARSET", c.charset, 1);
+        fresh_list("CLIENTS");
+        write_file("IN.DEL", c.bytes);
+        import_with(c.charset ? "din\r" : "din\r ");
+        unsetenv("PENROSTER_CHARSET");
+        EXPECT_EQ(contacts(), Texts{c.expected});
+    }
 }
 
 // Export, then import into a new list: the same records, for values with commas, quotes,
@@ -287,7 +351,9 @@ TEST_F(Import, ReadOnlyListAndEscape) {
 
 // Esc at a box ends the import; the records added before it stay.
 TEST_F(Import, EscapeKeepsTheRecordsAddedSoFar) {
-    write_file("IN.DEL", std::string("A,B,C\r\nD\0E,F\r\nG,H,I\r\n", 21));
+    write_file("IN.DEL", std::string("A,B,C\r\nD") + '\0' +
+                             "E\r\nCompany of more than thirty characters,Ok,Go\r\n"
+                             "Co,Vandermeulen-Berg,X\r\n");
     ASSERT_TRUE(import_with("din\r\x1b"));
     EXPECT_EQ(contacts(), (Texts{"company=A last=B first=C"}));
     EXPECT_EQ(app().record_count, 1);
