@@ -1000,10 +1000,18 @@ int SqliteFile::begin_bulk_load(uint32_t expected) {
     }
     if (count > static_cast<int64_t>(expected)) return kOk;
     std::string drops;
-    for (size_t k = 0; k < def_.keys.size(); ++k)
-        if (def_.keys[k].duplicates()) drops += "DROP INDEX IF EXISTS " + index_name(k) + ";\n";
+    size_t dropped = 0;
+    for (size_t k = 0; k < def_.keys.size(); ++k) {
+        if (!def_.keys[k].duplicates()) continue;
+        drops += "DROP INDEX IF EXISTS " + index_name(k) + ";\n";
+        ++dropped;
+    }
     if (drops.empty()) return kOk;
     if (int rc = exec_transaction(db_, drops)) return status_of(rc);
+    // With every index set aside, an insert only appends to the table's last page: the 16 MiB
+    // of pages the indexes' leaves need are left unused until they are built again (which
+    // puts the cache back).
+    if (dropped == def_.keys.size()) exec(db_, "PRAGMA cache_size = -2048");
     if (in_use_ >= 0) lock_bulk_load(in_use_, F_RDLCK);
     bulk_load_ = true;
     return kOk;
