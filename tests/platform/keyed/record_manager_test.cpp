@@ -525,21 +525,39 @@ TEST_P(RecordManagerTest, TransactionsAreOneLevelOnOneFile) {
     ASSERT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0), kStatusOk);
     EXPECT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0),
               kStatusNestedTransaction);
+    // The record total as stat tells it, inside a transaction and out of it.
+    auto total = [&] {
+        uint8_t area[kFileSpecSize];
+        uint16_t room = sizeof area;
+        EXPECT_EQ(record_call(kOpStat, list_, area, room, key, 0), kStatusOk);
+        return file_spec_record_total(area);
+    };
     ASSERT_EQ(insert(list_, contact("Gone", "", "", "", "gone")), kStatusOk);
     EXPECT_EQ(walk(list_, 0, true), (Names{"gone"}));  // seen inside its transaction
+    EXPECT_EQ(total(), 1u);
     EXPECT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0), kStatusCloseInTransaction);
     ASSERT_EQ(record_call(kOpAbortTransaction, list_, nullptr, length, key, 0), kStatusOk);
     EXPECT_EQ(walk(list_, 0, true), Names{});
+    EXPECT_EQ(total(), 0u);
 
     ASSERT_EQ(record_call(kOpBeginTransaction, list_, nullptr, length, key, 0), kStatusOk);
     ASSERT_EQ(insert(list_, contact("Kept", "", "", "", "kept1")), kStatusOk);
     ASSERT_EQ(insert(list_, contact("Kept", "", "", "", "kept2")), kStatusOk);
+    ASSERT_EQ(insert(list_, contact("Kept", "", "", "", "kept3")), kStatusOk);
     EXPECT_EQ(insert(list_, contact("Kept"), 7), kStatusInvalidKeyNumber);
+    ASSERT_EQ(get(kOpGetLast, list_, 0, r, key), kStatusOk);
+    ASSERT_EQ(record_call(kOpDelete, list_, r.data(), length, key, 0), kStatusOk);
+    EXPECT_EQ(total(), 2u);
     ASSERT_EQ(record_call(kOpEndTransaction, list_, nullptr, length, key, 0), kStatusOk);
     ASSERT_EQ(record_call(kOpClose, list_, nullptr, length, key, 0), kStatusOk);
     char name[] = "CLIENTS.PRX ";
     ASSERT_EQ(record_call(kOpOpen, list_, nullptr, length, name, 0), kStatusOk);
     EXPECT_EQ(walk(list_, 0, true), (Names{"kept1", "kept2"}));
+    EXPECT_EQ(total(), 2u);
+    // A record added after the transaction draws a sequence after those drawn inside it: it
+    // goes after the duplicates that came before it.
+    ASSERT_EQ(insert(list_, contact("Kept", "", "", "", "kept4")), kStatusOk);
+    EXPECT_EQ(walk(list_, 0, true), (Names{"kept1", "kept2", "kept4"}));
 }
 
 // A bulk load (an import) changes how the store builds its indexes, never what the list holds
