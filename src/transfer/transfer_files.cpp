@@ -72,6 +72,10 @@ int return_to_position(const ListPlace& place, int index) {
 ProgressTicks::ProgressTicks() : last_(pc_ticks()) {}
 
 bool ProgressTicks::due() {
+    // A record or a line takes microseconds: looking at the clock for one in 64 of them still
+    // redraws the count as often, without a read of the clock for each.
+    constexpr unsigned kCallsPerTickLook = 64;
+    if (++calls_ % kCallsPerTickLook != 0) return false;
     const uint32_t now = pc_ticks();
     // The count wraps at midnight: any change of more than the interval either way is due.
     const uint32_t passed = now >= last_ ? now - last_ : last_ - now;

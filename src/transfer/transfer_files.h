@@ -27,6 +27,7 @@ public:
 
 private:
     uint32_t last_;
+    unsigned calls_ = 0;  // the tick count is read at one call in kCallsPerTickLook
 };
 
 // "Records exported : N" on the prompt row, and the row cleared again.

@@ -13,6 +13,7 @@ namespace keyed::detail {
 
 // A row of a run: where its key and stored bytes lie in the arena (or the read buffer).
 struct SortedWalk::Entry {
+    uint64_t prefix = 0;  // the key's first 8 bytes, big-endian, zeros after a shorter key
     int64_t id = 0;
     int64_t size = 0;
     int64_t sequence = 0;
@@ -27,10 +28,18 @@ namespace {
 // key and the stored bytes.
 constexpr size_t kEntryHeader = 32;
 
+uint64_t key_prefix(const uint8_t* key, uint32_t n) {
+    uint64_t prefix = 0;
+    for (uint32_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < n ? key[i] : 0);
+    return prefix;
+}
+
 // (key, sequence) order: the key bytes as SQLite compares blobs (bytes, then the shorter
-// first), then the sequence, then the id.
+// first), then the sequence, then the id. Keys whose prefixes differ compare as their bytes
+// would; equal prefixes are compared whole.
 bool before(const uint8_t* a_key, uint32_t a_n, const SortedWalk::Entry& a, const uint8_t* b_key,
             uint32_t b_n, const SortedWalk::Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const int c = std::memcmp(a_key, b_key, std::min(a_n, b_n));
     if (c != 0) return c < 0;
     if (a_n != b_n) return a_n < b_n;
@@ -110,7 +119,9 @@ struct SortedWalk::Run {
         current.sequence = get64(h + 16);
         current.key_n = get32(h + 24);
         current.stored_n = get32(h + 28);
-        return have(kEntryHeader + current.key_n + current.stored_n);
+        if (!have(kEntryHeader + current.key_n + current.stored_n)) return false;
+        current.prefix = key_prefix(key(), current.key_n);
+        return true;
     }
 };
 
@@ -143,6 +154,7 @@ std::unique_ptr<SortedWalk> SortedWalk::start(sqlite3_stmt* scan, const uint8_t*
     walk->arena_.reserve(run_bytes + (64u << 10));
     const uint32_t from_n = static_cast<uint32_t>(key_n);
     Entry from;
+    from.prefix = key_prefix(key, from_n);
     from.sequence = sequence;
     from.id = INT64_MAX;  // after every row of the start's key and sequence
     bool ok = true;
@@ -152,6 +164,7 @@ std::unique_ptr<SortedWalk> SortedWalk::start(sqlite3_stmt* scan, const uint8_t*
         const auto* k = static_cast<const uint8_t*>(sqlite3_column_blob(scan, 3));
         const auto k_n = static_cast<uint32_t>(sqlite3_column_bytes(scan, 3));
         Entry row;
+        row.prefix = key_prefix(k, k_n);
         row.sequence = sqlite3_column_int64(scan, 4);
         row.id = sqlite3_column_int64(scan, 0);
         if (!before(key, from_n, from, k, k_n, row)) continue;  // not after the start
@@ -183,6 +196,7 @@ bool SortedWalk::add(sqlite3_stmt* scan, bool variable, int64_t fixed_size) {
         if (!spill()) return false;
     }
     Entry e;
+    e.prefix = key_prefix(k, k_n);
     e.id = sqlite3_column_int64(scan, 0);
     e.size = variable ? sqlite3_column_int64(scan, 1) : fixed_size;
     e.sequence = sqlite3_column_int64(scan, 4);
