@@ -332,4 +332,16 @@ TEST_F(MemoPrint, PrinterNotReadyStopsWhereTheUserGaveUpAndTheTextIsDrawnAgain) 
     EXPECT_EQ(column, 3);
 }
 
+TEST_F(MemoPrint, APrintCommandThatFailsIsToldAtTheEndOfTheMemo) {
+    machine::printer_configure(
+        "|cat > /dev/null; echo 'lpr: The printer or class does not exist.' >&2; exit 1");
+    host.type("Printed").extended(kF4);  // the box waits for its key: the script runs dry
+    EXPECT_FALSE(run([] { memo_editor(); }));
+    machine::printer_configure("");  // the next test prints to LPT1.PRN again
+    EXPECT_NE(row_text(10).find(" ERROR "), std::string::npos);
+    EXPECT_NE(row_text(11).find("The print command failed: exit status 1"), std::string::npos);
+    EXPECT_NE(row_text(12).find("lpr: The printer or class does not exist."), std::string::npos);
+    EXPECT_EQ(row_text(22).find("Retry"), std::string::npos);
+}
+
 }  // namespace
