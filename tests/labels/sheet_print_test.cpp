@@ -268,6 +268,42 @@ TEST_F(SheetPrinting, OffsetsMoveEveryLabelByExactlyTheOffset) {
     }
 }
 
+TEST_F(SheetPrinting, ScaleSetsEveryLabelFromThePagesCorner) {
+    load(30);
+    const std::vector<Page> plain = print_all();
+    ScopedEnv scale("PENROSTER_SHEET_SCALE", "95");
+    machine::printer_configure("pdf:" + pdf_);
+    const std::vector<Page> scaled = print_all();
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(scaled.size(), 1u);
+    ASSERT_EQ(plain[0].size(), scaled[0].size());
+    for (size_t i = 0; i < plain[0].size(); ++i) {
+        EXPECT_NEAR(scaled[0][i].x0, plain[0][i].x0 * 0.95, 0.05) << plain[0][i].text;
+        EXPECT_NEAR(scaled[0][i].y0, plain[0][i].y0 * 0.95, 0.05) << plain[0][i].text;
+    }
+}
+
+// A rotary card job with no sheet named goes on the cards of its size: 2 x 4 inch cards on
+// Avery 5385, eight to a page.
+TEST_F(SheetPrinting, RotaryCardsGoOnTheCardSheetOfTheirSize) {
+    LabelFormat& f = label_format();
+    f.labels_across = 1;
+    f.width_code = 3;
+    f.lines_per_label = kRotaryCard;
+    load(9);
+    const std::vector<Page> pages = print_all();
+    ASSERT_EQ(pages.size(), 2u);
+    const machine::SheetTemplate& t = find_template("5385");
+    for (const Word& w : pages[0]) {
+        const int slot = label_of(t, w);
+        ASSERT_GE(slot, 0) << w.text;
+        EXPECT_TRUE(inside(w, label_rect(t, slot))) << w.text;
+        if (w.text[0] == 'L') {
+            EXPECT_EQ(std::atoi(w.text.c_str() + 1), slot + 1);
+        }
+    }
+}
+
 TEST_F(SheetPrinting, ThirtyCharacterCompanyOn5160IsThereInFull) {
     const machine::SheetTemplate& t = find_template("5160");
     load(1, "Bolt & Nut Supply Company Inc.");  // 30 characters
