@@ -419,6 +419,20 @@ TEST_F(SheetPrinting, SettingsFileProblemShowsInTheErrorBoxAndPrintsNothing) {
     EXPECT_NE(::stat(pdf_.c_str(), &st), 0);
 }
 
+// A print command that takes the PDF and fails is told as the text printer's command is: the
+// error box with its exit status at the end of the job.
+TEST_F(SheetPrinting, APrintCommandThatFailsIsToldAtTheEndOfTheJob) {
+    load(3);
+    machine::printer_configure("pdf:|cat > /dev/null; exit 3");
+    host.type("en\r");  // the box comes when the job ends
+    EXPECT_FALSE(run([] { print_menu(); }));
+    EXPECT_EQ(text_at(10, 37, 7), " ERROR ");
+    const std::string how = "The print command failed: exit status 3";
+    EXPECT_EQ(
+        text_at(11, 16 + (50 - static_cast<int>(how.size())) / 2, static_cast<int>(how.size())),
+        how);
+}
+
 TEST_F(SheetPrinting, MemoIsAPageOfTheTemplatesSizeWithEmphasisAsBold) {
     ScopedEnv sheet("PENROSTER_SHEET", "L7160");
     load(1);

@@ -574,6 +574,7 @@ uint8_t printer_end_job(int port, bool cut_short) {
 }
 
 bool printer_job_failure(int port, PrintCommandFailure& out) {
+    if (port == 0 && sheet_printer_chosen()) return sheet_job_failure(out);
     PrinterState& p = printer();
     if (port != 0 || !p.has_failure) return false;
     p.has_failure = false;

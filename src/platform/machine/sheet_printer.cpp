@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -266,6 +267,8 @@ struct SheetState {
     // Commands of ended jobs still running.
     std::vector<pid_t> running;
     bool failed_unseen = false;
+    bool has_failure = false;  // `failure` not told yet
+    PrintCommandFailure failure;
     // The preview.
     std::string preview_path;
     double preview_dpi = 150;
@@ -516,14 +519,29 @@ void text_byte(SheetState& s, uint8_t byte) {
 
 // --- the end of a job -----------------------------------------------------------------
 
+// A command that ended with `status` (waitpid's) and failed, kept to be told.
+void command_failed(SheetState& s, int status) {
+    s.failed_unseen = true;
+    s.has_failure = true;
+    s.failure = PrintCommandFailure{};
+    if (WIFSIGNALED(status)) {
+        s.failure.kind = PrintCommandFailure::kSignalled;
+        s.failure.code = WTERMSIG(status);
+    } else {
+        s.failure.kind = PrintCommandFailure::kExited;
+        s.failure.code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    }
+}
+
 void reap_running(SheetState& s, int wait_ms) {
     for (auto it = s.running.begin(); it != s.running.end();) {
-        const int r = shell_command_wait(*it, wait_ms);
+        int status = 0;
+        const int r = shell_command_wait(*it, wait_ms, &status);
         if (r < 0) {
             ++it;
             continue;
         }
-        if (r == 0) s.failed_unseen = true;
+        if (r == 0) command_failed(s, status);
         it = s.running.erase(it);
     }
 }
@@ -552,10 +570,20 @@ uint8_t finish_document(SheetState& s) {
     } else if (ok && drawn) {
         ::lseek(s.fd, 0, SEEK_SET);
         const pid_t pid = shell_command_start(s.target, s.fd);
-        if (pid < 0) fault = kPrinterIoError;
-        else {
-            const int r = shell_command_wait(pid, kCommandWaitMs);
-            if (r == 0) fault = kPrinterIoError;
+        if (pid < 0) {
+            fault = kPrinterIoError;
+            s.has_failure = true;
+            s.failure = PrintCommandFailure{};
+            s.failure.kind = PrintCommandFailure::kCouldNotStart;
+            s.failure.code = errno;
+        } else {
+            int status = 0;
+            const int r = shell_command_wait(pid, kCommandWaitMs, &status);
+            if (r == 0) {
+                command_failed(s, status);
+                s.failed_unseen = false;  // told by the status this job end returns
+                fault = kPrinterIoError;
+            }
             if (r < 0) s.running.push_back(pid);
         }
     }
@@ -734,6 +762,14 @@ void sheet_shutdown() {
     if (s.held || s.surface || s.text_visible) sheet_finish();
     reap_running(s, kShutdownWaitMs);
     discard_document(s);
+}
+
+bool sheet_job_failure(PrintCommandFailure& out) {
+    SheetState& s = sheet();
+    if (!s.has_failure) return false;
+    s.has_failure = false;
+    out = s.failure;
+    return true;
 }
 
 void sheet_set_preview(const std::string& png_path, double dpi) {

@@ -29,6 +29,8 @@
 
 namespace machine {
 
+struct PrintCommandFailure;
+
 constexpr double kMinimumPoints = 6.0;  // the smallest text a label is set in before wrapping
 
 // What the label format says of the labels of a job, for the continuous form and the cards.
@@ -74,6 +76,9 @@ uint8_t sheet_status();
 // The end of a job: the document written to the file or handed to the command; the status
 // after it (the command's exit waited for a moment).
 uint8_t sheet_finish();
+// The failure of a job's command (it could not start, exited with another status than 0, or
+// was ended by a signal), when one was seen and not yet told: true once, with `out` filled.
+bool sheet_job_failure(PrintCommandFailure& out);
 // At exit: the job ended, commands still running waited for a moment.
 void sheet_shutdown();
 

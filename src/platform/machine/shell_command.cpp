@@ -1,6 +1,7 @@
 // Starting a print command and waiting for its exit.
 #include "platform/machine/shell_command.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,8 +42,12 @@ pid_t shell_command_start(const std::string& command, int stdin_fd) {
             posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
                                                       POSIX_SPAWN_SETSID) == 0;
-        if (!ready || posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ) != 0)
+        const int spawned =
+            ready ? posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ) : EINVAL;
+        if (spawned != 0) {
             pid = -1;
+            errno = spawned;
+        }
         posix_spawnattr_destroy(&attributes);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -50,12 +55,15 @@ pid_t shell_command_start(const std::string& command, int stdin_fd) {
     return pid;
 }
 
-int shell_command_wait(pid_t pid, int wait_ms) {
+int shell_command_wait(pid_t pid, int wait_ms, int* status_out) {
     const struct timespec step = {0, 2 * 1000 * 1000};
     for (int waited = 0;; waited += 2) {
         int status = 0;
         const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+        if (r == pid) {
+            if (status_out) *status_out = status;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+        }
         if (r < 0) return 0;
         if (waited >= wait_ms) return -1;
         nanosleep(&step, nullptr);

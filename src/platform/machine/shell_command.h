@@ -12,7 +12,8 @@ namespace machine {
 pid_t shell_command_start(const std::string& command, int stdin_fd);
 
 // Waits up to `wait_ms` for the command to exit: 1 when it exited with status 0, 0 when it
-// failed (another status, a signal), -1 when it is still running.
-int shell_command_wait(pid_t pid, int wait_ms);
+// failed (another status, a signal), -1 when it is still running. `status`, when given, gets
+// waitpid's status of an ended command.
+int shell_command_wait(pid_t pid, int wait_ms, int* status = nullptr);
 
 }  // namespace machine
