@@ -100,6 +100,12 @@ struct Typesetter {
 // A label's text fitted into a box of `w` x `h` points and drawn with its top-left at x, y:
 // the nominal size when it fits, else smaller in proportion down to kMinimumPoints, then
 // wrapped at the box's width, then smaller again until every line fits (nothing is cut).
+// Sizes go in steps of kSizeStep, so a long job sets its text in a few sizes only: the fonts
+// the caches keep stay few, and the memory stays flat however many labels there are.
+constexpr double kSizeStep = 0.25;
+
+double stepped_down(double points) { return std::floor(points / kSizeStep) * kSizeStep; }
+
 void draw_fitted(cairo_t* cr, Typesetter& t, const std::string& text, double x, double y, double w,
                  double h) {
     pango_layout_set_text(t.layout, text.data(), static_cast<int>(text.size()));
@@ -109,17 +115,17 @@ void draw_fitted(cairo_t* cr, Typesetter& t, const std::string& text, double x, 
     t.measure(tw, th);
     if (tw > w || th > h) {
         const double f = std::fmin(w / tw, h / th);
-        t.set_size(std::fmax(kMinimumPoints, std::floor(t.nominal * f * 100) / 100));
+        t.set_size(std::fmax(kMinimumPoints, stepped_down(t.nominal * f)));
         t.measure(tw, th);
-        for (int i = 0; i < 4 && t.size > kMinimumPoints && (tw > w || th > h); ++i) {
-            t.set_size(std::fmax(kMinimumPoints, t.size * 0.97));
+        while (t.size > kMinimumPoints && (tw > w || th > h)) {
+            t.set_size(std::fmax(kMinimumPoints, t.size - kSizeStep));
             t.measure(tw, th);
         }
         if (tw > w || th > h) {
             t.set_wrap(w);
             t.measure(tw, th);
-            for (int i = 0; i < 40 && th > h; ++i) {
-                t.set_size(t.size * std::fmax(0.5, std::fmin(0.97, h / th)));
+            for (int i = 0; i < 40 && th > h && t.size > kSizeStep; ++i) {
+                t.set_size(std::fmax(kSizeStep, stepped_down(t.size * std::fmin(0.97, h / th))));
                 t.measure(tw, th);
             }
         }
