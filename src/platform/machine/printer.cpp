@@ -586,8 +586,11 @@ bool printer_job_failure(int port, PrintCommandFailure& out) {
 void printer_idle() {
     PrinterState& p = printer();
     // What waits goes out while the program waits for a key, as far as the target takes it at
-    // once; the job goes on.
-    if (p.fault == 0) flush(p, now_ms(), false);
+    // once; the job goes on. A reader that takes nothing just now is not a time-out: this is a
+    // look, not a wait, and the bytes wait for the next write.
+    if (p.fault != 0) return;
+    flush(p, now_ms(), false);
+    if (p.fault == kPrinterTimeout) p.fault = 0;
 }
 
 void printer_shutdown() {

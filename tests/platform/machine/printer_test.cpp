@@ -225,6 +225,10 @@ TEST_F(Printer, AKeyTypedWhileACommandTakesItsBytesSlowlyIsSeenAtOnceAndNoByteIs
     EXPECT_EQ(send_all(bytes), kPrinterReady);
     EXPECT_EQ(printer_query(0), kPrinterReady);
     EXPECT_FALSE(keyring_empty());  // the key is still there for the job to read
+    // The job waits for the answer to "Stop Printing ? ": a look at the full pipe then is no
+    // time-out either.
+    printer_idle();
+    EXPECT_EQ(printer_query(0), kPrinterReady);
     // Once the command reads, every byte held reaches it.
     EXPECT_EQ(printer_drain(0), kPrinterReady);
     EXPECT_EQ(printer_end_job(0, false), kPrinterReady);
