@@ -19,14 +19,16 @@ set -a
 . "$pg_dir/env"
 set +a
 jobs=$(nproc)
+# Each phase says when it began, in minutes and seconds since the start.
+at() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 for preset in debug asan; do
-  echo "== $preset build" >&2
+  echo "== $preset build (at $(at))" >&2
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset tests" >&2
+  echo "== $preset tests (at $(at))" >&2
   ctest --preset "$preset" -j "$jobs"
   seed=${GTEST_RANDOM_SEED:-$(( (RANDOM % 99999) + 1 ))}
-  echo "== $preset tests, each binary in one process, shuffled (seed $seed), side by side" >&2
+  echo "== $preset tests, each binary in one process, shuffled (seed $seed), side by side (at $(at))" >&2
   # The binaries run at the same time, each into a log of its own; each says whether it
   # passed, and a failed one's log is printed whole.
   logs=$(mktemp -d)
@@ -52,12 +54,13 @@ for preset in debug asan; do
   rm -rf "$logs"
   [ "$failed" -eq 0 ] || exit 1
 done
-echo "== release build of the program (for cmake --install build/release)" >&2
+echo "== release build of the program (for cmake --install build/release) (at $(at))" >&2
 cmake --preset release >/dev/null
 cmake --build --preset release --target penroster -j "$jobs"
-echo "== the Debian package: built, checked with lintian, installed, used, removed" >&2
+echo "== the Debian package: built, checked with lintian, installed, used, removed (at $(at))" >&2
 status=0
 "$top/tests/package/package_test.sh" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
-echo "== fuzz targets, a short run of each" >&2
+echo "== fuzz targets, a short run of each (at $(at))" >&2
 "$top/scripts/fuzz.sh"
+echo "== done (at $(at))" >&2
