@@ -57,11 +57,11 @@ bool begin_job(const LabelFormat& format, bool ask_start) {
     std::string problem;
     if (!machine::sheet_job_begin(sheet_layout_of(format), problem)) {
         error_box_text(problem.c_str());
-        machine::sheet_finish();
+        machine::sheet_end_job();
         return false;
     }
     if (ask_start && !ask_start_label()) {
-        machine::sheet_finish();
+        machine::sheet_end_job();
         return false;
     }
     return true;

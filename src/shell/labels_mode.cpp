@@ -73,7 +73,7 @@ int run_labels(const CommandLine& line, const std::string& home_error, std::FILE
     std::string problem;
     if (!machine::sheet_job_begin(sheet_layout_of(format), problem)) {
         std::fprintf(err, "penroster: %s\n", problem.c_str());
-        machine::sheet_finish();
+        machine::sheet_end_job();
         return kExitUsage;
     }
     const int per_page = machine::sheet_job_template().labels_per_page();
@@ -81,7 +81,7 @@ int run_labels(const CommandLine& line, const std::string& home_error, std::FILE
     if (start > per_page) {
         std::fprintf(err, "penroster: --start %d: sheet %s has %d labels\n", start,
                      machine::sheet_job_template().name.c_str(), per_page);
-        machine::sheet_finish();
+        machine::sheet_end_job();
         return kExitUsage;
     }
     machine::sheet_job_start_at(start);
@@ -99,7 +99,7 @@ int run_labels(const CommandLine& line, const std::string& home_error, std::FILE
                                      printed += written ? 1 : 0;
                                      return written;
                                  });
-    const uint8_t end = machine::sheet_finish();
+    const uint8_t end = machine::sheet_end_job();
     if (status != kStatusOk) {
         std::fprintf(err, "penroster: %s\n", list_problem(line.list_name, status).c_str());
         return kExitNoList;

@@ -25,6 +25,7 @@
 #include "labels/print_menu.h"
 #include "lists/list_builder.h"
 #include "memo/memo_print.h"
+#include "platform/host/host_faults.h"
 #include "platform/machine/printer.h"
 #include "platform/machine/sheet_templates.h"
 #include "support/program_fixture.h"
@@ -431,6 +432,23 @@ TEST_F(SheetPrinting, APrintCommandThatFailsIsToldAtTheEndOfTheJob) {
     EXPECT_EQ(
         text_at(11, 16 + (50 - static_cast<int>(how.size())) / 2, static_cast<int>(how.size())),
         how);
+}
+
+// A PDF that could not be put in place is lost: the printer question says so at the end of
+// the job, and again after Y (nothing could print it now), until N; the old file stays.
+TEST_F(SheetPrinting, APdfThatCannotBePutInPlaceIsAskedAboutUntilGivenUp) {
+    write_file("labels.pdf", "an earlier job");
+    load(3);
+    machine::HostFault plan;
+    plan.kinds = machine::kCallRename;
+    plan.nth = 1;
+    plan.error = EIO;
+    machine::host_fault_set(plan);
+    host.type("en\r").type("y\r").type("n\r");
+    EXPECT_TRUE(run([] { print_menu(); }));
+    machine::host_fault_clear();
+    EXPECT_TRUE(host.script_empty());
+    EXPECT_EQ(read_file("labels.pdf"), "an earlier job");
 }
 
 TEST_F(SheetPrinting, MemoIsAPageOfTheTemplatesSizeWithEmphasisAsBold) {

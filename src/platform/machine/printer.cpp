@@ -567,7 +567,7 @@ uint8_t printer_drain(int port) {
 
 uint8_t printer_end_job(int port, bool cut_short) {
     if (port != 0) return kPrinterOffline;
-    if (sheet_printer_chosen()) return sheet_finish();
+    if (sheet_printer_chosen()) return sheet_end_job();
     PrinterState& p = printer();
     end_job(p, cut_short, cut_short ? kJobEndWaitMs : kPipeTimeoutMs);
     return p.has_failure ? kPrinterIoError : kPrinterReady;

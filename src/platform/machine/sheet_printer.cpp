@@ -273,6 +273,7 @@ struct SheetState {
     // Commands of ended jobs still running.
     std::vector<pid_t> running;
     bool failed_unseen = false;
+    uint8_t lost = 0;          // the fault that lost the job's document, until the job ends
     bool has_failure = false;  // `failure` not told yet
     PrintCommandFailure failure;
     // The preview.
@@ -758,14 +759,24 @@ uint8_t sheet_finish() {
     s.fault = 0;
     s.text_page_w = 0;
     text_reset(s);
-    if (fault) return fault;
+    // A document that could not be written is lost: every status of this job end says so, a
+    // retry included, until the job is ended.
+    if (fault) s.lost = fault;
+    if (s.lost) return s.lost;
     return status_of(s);
+}
+
+uint8_t sheet_end_job() {
+    SheetState& s = sheet();
+    const uint8_t finished = sheet_finish();
+    s.lost = 0;
+    return finished;
 }
 
 void sheet_shutdown() {
     SheetState& s = sheet();
     if (!s.chosen) return;
-    if (s.held || s.surface || s.text_visible) sheet_finish();
+    if (s.held || s.surface || s.text_visible) sheet_end_job();
     reap_running(s, kShutdownWaitMs);
     discard_document(s);
 }

@@ -76,6 +76,8 @@ uint8_t sheet_status();
 // The end of a job: the document written to the file or handed to the command; the status
 // after it (the command's exit waited for a moment).
 uint8_t sheet_finish();
+// The job's end after sheet_finish: the status of the job's last finish, once; the job is over.
+uint8_t sheet_end_job();
 // The failure of a job's command (it could not start, exited with another status than 0, or
 // was ended by a signal), when one was seen and not yet told: true once, with `out` filled.
 bool sheet_job_failure(PrintCommandFailure& out);
