@@ -12,7 +12,19 @@ ContactReader::ContactReader(FILE* stream, const ReaderSettings& settings)
               settings.format == kFormatMailMerge || settings.format == kFormatDelimited ||
                   settings.format == kFormatCsv),
       settings_(settings),
-      vcard_(settings.charset) {}
+      vcard_(settings.charset) {
+    // A header row's street may hold two lines; every other value gets a blank for the break.
+    reader_.keep_line_breaks(true);
+}
+
+namespace {
+
+void breaks_to_blanks(std::string& value) {
+    for (char& c : value)
+        if (c == '\n') c = ' ';
+}
+
+}  // namespace
 
 // The next line of the file, converted into code page 437 (a vCard's lines stay as they are:
 // each value has its own character set). 1, 0 at the end, -1 when the file could not be read,
@@ -92,6 +104,10 @@ int ContactReader::next(uint8_t* record) {
             split_values(converted_, separator_, values_);
         }
         ++counts_.lines;
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (!header_ || i >= columns_.columns.size() ||
+                columns_.columns[i].role != ColumnRole::kStreet)
+                breaks_to_blanks(values_[i]);
         ContactTexts texts;
         if (header_) {
             map_row(columns_, values_, texts);

@@ -120,7 +120,7 @@ int ImportReader::next_line(std::string& line, bool& too_long) {
         after_cr_ = begin[taken] == '\r';
         ++start_;
         if (quoting != Quoting::Quoted) break;
-        append(" ", 1);  // a line break inside a quoted value
+        append(&line_break_, 1);  // a line break inside a quoted value
     }
     if (failed_) return -1;
     return any ? 1 : 0;

@@ -25,6 +25,9 @@ public:
     // `read_size` is the bytes read from the file at a time (at least 1).
     explicit ImportReader(FILE* stream, size_t read_size = 1 << 16, bool quoted = false)
         : stream_(stream), chunk_(read_size > 0 ? read_size : 1), quoted_(quoted) {}
+    // With `keep`, a line break inside a quoted value stays in the value as one LF (for the
+    // caller to split a street of two lines) in place of the blank.
+    void keep_line_breaks(bool keep) { line_break_ = keep ? '\n' : ' '; }
     // 1 with the next line in `line`, 0 at the end of the data, -1 when the file could not be
     // read. `too_long` tells that the line was longer than kLongestImportLine (then `line` holds
     // its start only).
@@ -40,7 +43,8 @@ private:
     FILE* stream_;
     std::vector<char> chunk_;
     bool quoted_;
-    std::string data_;  // text read and not yet given out, from start_
+    char line_break_ = ' ';  // what a line break inside a quoted value becomes
+    std::string data_;       // text read and not yet given out, from start_
     size_t start_ = 0;
     std::string head_;  // the first bytes, until the byte-order mark is known
     bool started_ = false;
