@@ -146,6 +146,96 @@ TEST(CommandLine, ImportAndExport) {
     EXPECT_TRUE(line.dry_run);
 }
 
+// --labels LIST with its options, and --sheets.
+struct LabelsCase {
+    std::vector<const char*> args;
+    CommandAction action;
+    const char* output_or_error;
+    const char* list = "";
+    int by_index = 0;
+    const char* value = "";
+    int start = 0;
+    const char* sheet = "";
+    const char* preview = "";
+};
+
+TEST(CommandLine, LabelsAndSheets) {
+    using A = CommandAction;
+    const std::vector<LabelsCase> cases = {
+        {{"--labels", "CLIENTS", "-o", "a.pdf"}, A::kLabels, "a.pdf", "CLIENTS"},
+        {{"-oa.pdf", "--labels=CLIENTS", "--company", "Acme Tools", "--start", "7", "--sheet",
+          "l7160"},
+         A::kLabels,
+         "a.pdf",
+         "CLIENTS",
+         2,
+         "Acme Tools",
+         7,
+         "l7160"},
+        {{"--labels", "L", "--zip", "66212", "--preview", "p.png"},
+         A::kLabels,
+         "",
+         "L",
+         3,
+         "66212",
+         0,
+         "",
+         "p.png"},
+        {{"--labels", "L", "--key=K1", "--output=x.pdf"}, A::kLabels, "x.pdf", "L", 1, "K1"},
+        {{"--sheets"}, A::kSheets, ""},
+        {{"--labels", "L"},
+         A::kError,
+         "option '--labels' needs '-o FILE.pdf' or '--preview FILE.png'"},
+        {{"--labels", "L", "-o", "x", "extra"}, A::kError, "extra operand 'extra'"},
+        {{"--labels", "L", "-o", "x", "--start", "0"},
+         A::kError,
+         "invalid argument '0' for '--start': a label number, 1 or more"},
+        {{"--labels", "L", "-o", "x", "--start", "7x"},
+         A::kError,
+         "invalid argument '7x' for '--start': a label number, 1 or more"},
+        {{"--labels", "L", "-o", "x", "--key", "K1", "--zip", "1"},
+         A::kError,
+         "only one of '--key', '--company' and '--zip' may be given"},
+        {{"--labels", "L", "-o", "x", "--dry-run"},
+         A::kError,
+         "option '--dry-run' needs '--import'"},
+        {{"--labels", "L", "-o", "x", "--bom"}, A::kError, "option '--bom' needs '--export'"},
+        {{"--labels", "L", "-o", "x", "--format=csv"},
+         A::kError,
+         "option '--format' needs '--query', '--import' or '--export'"},
+        {{"--sheets", "--sheet", "5160"}, A::kError, "option '--sheet' needs '--labels'"},
+        {{"--sheets", "-o", "x"}, A::kError, "option '-o' needs '--labels'"},
+        {{"--start", "3"}, A::kError, "option '--start' needs '--labels'"},
+        {{"--query", "Sm", "L", "--preview", "p.png"},
+         A::kError,
+         "option '--preview' needs '--labels'"},
+        {{"--labels", "L", "--sheets"},
+         A::kError,
+         "only one of '--query', '--import', '--export', '--labels' and '--sheets' can be given"},
+    };
+    for (const LabelsCase& c : cases) {
+        std::vector<const char*> argv = c.args;
+        argv.insert(argv.begin(), "penroster");
+        const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        std::string shown;
+        for (const char* a : c.args) shown += std::string("[") + a + "]";
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(line.action, c.action);
+        if (c.action == A::kError) {
+            EXPECT_EQ(line.error, c.output_or_error);
+            continue;
+        }
+        EXPECT_EQ(line.output, c.output_or_error);
+        EXPECT_EQ(line.list_name, c.list);
+        EXPECT_EQ(line.by_index, c.by_index);
+        EXPECT_EQ(line.by_value, c.value);
+        EXPECT_EQ(line.start, c.start);
+        EXPECT_EQ(line.sheet, c.sheet);
+        EXPECT_EQ(line.preview, c.preview);
+        EXPECT_EQ(line.transfer_file, "");
+    }
+}
+
 TEST(CommandLine, InvalidFormatListsTheValidOnes) {
     const char* argv[] = {"penroster", "--query", "Sm", "--format=x", "L"};
     const CommandLine line = parse_command_line(5, argv);
