@@ -342,6 +342,36 @@ TEST_F(PrinterOff, EachRefusalIsAskedOnceAndNothingMoreAtTheJobsEnd) {
     }
 }
 
+TEST_F(PrinterOff, YesWithThePrinterOnPrintsTheRestAndAsksNothingMore) {
+    // Y at the first question, the printer switched on meanwhile: the job's bytes are those of
+    // a printer that was on, less the carriage return a job sends before its first question.
+    struct Case {
+        const char* name;
+        std::function<void()> job;
+        size_t sent_before_the_question;
+    };
+    const Case cases[] = {
+        {"the pattern", [] { print_test_pattern(); }, 0},
+        {"labels by key", [] { print_by_key(kIndexKey, "K1"); }, 1},
+    };
+    across(2, 0, 5);
+    only({kLabelName, kLabelCompany, kLabelAddress1, kLabelCityState, kLabelZip});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switch_off();
+        keys.type("y").enter();
+        keys.on_at = 2;
+        ASSERT_TRUE(run(c.job));
+        EXPECT_TRUE(keys.script_empty());
+        const std::string after_yes = spooled();
+        ::unlink((keys.directory + "/LPT1.PRN").c_str());
+        ASSERT_TRUE(run(c.job));  // on from the start: nothing asked
+        const std::string on = spooled();
+        ASSERT_GT(on.size(), c.sent_before_the_question);
+        EXPECT_EQ(shown(after_yes), shown(on.substr(c.sent_before_the_question)));
+    }
+}
+
 TEST_F(PrinterOff, TheNoticeAndTheQuestionStandWhileTheJobWaits) {
     keys.type("kK1").enter();  // PRINT menu, Key, K1: the question waits, the script runs dry
     EXPECT_FALSE(run([] { print_menu(); }));
