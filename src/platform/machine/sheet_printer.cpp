@@ -201,10 +201,13 @@ void draw_rulers(cairo_t* cr, double base, Typesetter& t, const SheetTemplate& t
         cairo_move_to(cr, (mm + 0.4) * kPointsPerMm, 3.2 * kPointsPerMm);
         pango_cairo_show_layout(cr, t.layout);
     }
+    // Down the left edge the numbers stand under their tick, clear of the first column of
+    // labels (which may begin 4.6 mm from the edge).
+    t.set_size(4);
     for (int mm = 10; mm < static_cast<int>(tp.page_h) - 3; mm += 10) {
         const std::string n = std::to_string(mm);
         pango_layout_set_text(t.layout, n.c_str(), -1);
-        cairo_move_to(cr, 4.8 * kPointsPerMm, (mm - 1.0) * kPointsPerMm);
+        cairo_move_to(cr, 1.7 * kPointsPerMm, (mm + 0.3) * kPointsPerMm);
         pango_cairo_show_layout(cr, t.layout);
     }
 }
