@@ -256,9 +256,12 @@ void flush_pipe(PrinterState& p, int64_t deadline, bool watch_keys) {
             break;
         }
         // The command has gone away: the rest of this job is lost. How it ended tells why; one
-        // that ended well, or still runs, stopped reading the job.
+        // that ended well, or still runs, stopped reading the job. Only a pipe its reader has
+        // closed (EPIPE) is worth waiting for: that command is ending. Any other refusal of the
+        // write leaves the command as it was, so it is only looked at.
+        const bool reader_closed = errno == EPIPE;
         done = p.pending.size();
-        wait_for_job(p, now_ms() + kJobEndWaitMs);
+        wait_for_job(p, reader_closed ? now_ms() + kJobEndWaitMs : 0);
         if (!p.has_failure) {
             p.has_failure = true;
             p.failure = PrintCommandFailure{};
