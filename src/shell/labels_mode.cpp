@@ -20,6 +20,7 @@ constexpr int kExitNoMatch = 1;
 constexpr int kExitNoList = 2;
 constexpr int kExitUsage = 64;
 constexpr int kExitOutput = 74;
+constexpr int kExitConfig = 78;
 
 std::string list_problem(const std::string& name, int status) {
     const std::string list = list_name_base(name);
@@ -61,6 +62,11 @@ int run_labels(const CommandLine& line, const std::string& home_error, std::FILE
         std::fprintf(err, "penroster: %s\n", list_problem(line.list_name, checked).c_str());
         return kExitNoList;
     }
+    std::string problem;
+    if (!machine::sheet_printer_present(problem)) {
+        std::fprintf(err, "penroster: %s\n", problem.c_str());
+        return kExitConfig;
+    }
     if (config_read() != 1) config_defaults();
     // --sheet and --start stand over the settings file and the environment.
     machine::sheet_setting_override("", "");
@@ -70,7 +76,6 @@ int run_labels(const CommandLine& line, const std::string& home_error, std::FILE
     machine::printer_configure("pdf:" + line.output);
     machine::sheet_set_preview(line.preview);
     const LabelFormat& format = label_format();
-    std::string problem;
     if (!machine::sheet_job_begin(sheet_layout_of(format), problem)) {
         std::fprintf(err, "penroster: %s\n", problem.c_str());
         machine::sheet_end_job();

@@ -4,7 +4,8 @@
 # `man -w penroster` answer, the installed program started by its full path (as a desktop
 # launcher starts it) keeps its lists in the user's data directory of a temporary HOME (a list
 # made there in tmux, then found by the query mode), nothing is written beside the program in
-# /usr/bin, the PostgreSQL store's module loads from where the package put it, and `dpkg -r`
+# /usr/bin, the modules of the PostgreSQL store and of the sheet printer load from where the
+# package put them (and what only they link is recommended, not required), and `dpkg -r`
 # leaves nothing of the package behind.
 #
 # Needs root (it installs into /usr); exits 77 (skipped) without it, or when a penroster
@@ -33,6 +34,10 @@ trap cleanup EXIT
 deb=$("$top/scripts/package.sh" "$work/dist")
 lintian --fail-on error,warning --pedantic "$deb" 2>&1 | grep -v "running with root privileges" || true
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+# What only the modules link (libpq; cairo and pango) is recommended, not required.
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in *libpq* | *libcairo* | *libpango*) fail "Depends: $depends" ;; esac
+dpkg-deb -f "$deb" Recommends | grep -q libcairo2 || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 version=$(sed -nE 's/^project\(penroster VERSION ([0-9.]+).*/\1/p' "$top/CMakeLists.txt")
 dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
@@ -70,6 +75,10 @@ echo "$out" | grep -q "^Smith	Anna" || fail "the query mode did not find Smith: 
 # the answer, not a missing module.
 out=$(PENROSTER_STORE="host=$work/no-server dbname=lists" /usr/bin/penroster --query Sm CLIENTS 2>&1 || true)
 case "$out" in *penroster-pg*) fail "the installed program cannot load its PostgreSQL module: $out" ;; esac
+# And the sheet printer's: --labels writes the list's labels as a PDF.
+env -u PENROSTER_HOME -u XDG_DATA_HOME HOME="$user_home" /usr/bin/penroster --labels CLIENTS \
+  -o "$work/labels.pdf" || fail "--labels through the installed program: exit status $?"
+head -c 5 "$work/labels.pdf" | grep -q '^%PDF-' || fail "--labels wrote no PDF"
 
 dpkg -r penroster >/dev/null || fail "dpkg -r failed"
 while IFS= read -r path; do

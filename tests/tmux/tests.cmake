@@ -19,6 +19,8 @@ endif()
 #                too-small notice, "Quit ? " never answered by keys typed ahead of it;
 #  sheet_labels  the sheet printer (pdf:FILE): PRINT, Entire Database, "Start at label : "
 #                answered, the PDF read back with pdftotext -bbox;
+#  sheet_module  the program links no cairo, pango or libpq; without its sheet printer's
+#                module, --labels and a pdf: target tell it (exit 78, the error box);
 #  labels_print  the Design screen set to 3 across, PRINT, Entire Database to a file target,
 #                the bytes compared;
 #  printer_failures  a failing print command (`|false`, one that does not exist) told within
@@ -35,7 +37,7 @@ endif()
 # Each runs its program on tmux servers of its own (-L names with the script's process id) in
 # a program directory of its own, so they run beside each other and beside the other tests.
 if(TMUX_EXECUTABLE)
-  foreach(script program_road colours typeahead labels_print printer_failures accents small_window sheet_labels memo shared_lists readonly_home)
+  foreach(script program_road colours typeahead labels_print printer_failures accents small_window sheet_labels sheet_module memo shared_lists readonly_home)
     add_test(NAME tmux.${script}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux/${script}_test.sh $<TARGET_FILE:penroster>)
     set_tests_properties(tmux.${script} PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

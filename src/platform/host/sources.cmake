@@ -7,6 +7,7 @@ list(APPEND SOURCES
   platform/host/host_files.cpp
   platform/host/host_output.cpp
   platform/host/program_home.cpp
+  platform/host/program_module.cpp
   platform/host/text_charset.cpp
   platform/host/utf8.cpp
 )

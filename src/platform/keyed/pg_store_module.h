@@ -21,8 +21,8 @@ struct PgStoreModule {
 // The interface the program and the module agree on; a module of another build refuses.
 constexpr int kPgStoreModuleInterface = 1;
 
-// The module's file name, and where it is looked for: beside the program's executable (a build
-// tree, a portable copy), then in kPgStoreModuleInstallDir relative to it (an installed one).
+// The module's file name; it is looked for as every module of the program is
+// (platform/host/program_module.h).
 constexpr const char* kPgStoreModuleName = "penroster-pg.so";
 
 // Opens the module the first time (later calls answer the same); null, with the reason in

@@ -653,6 +653,11 @@ void sheet_printer_configure(const std::string& target) {
 
 bool sheet_printer_chosen() { return sheet().chosen; }
 
+bool sheet_printer_present(std::string& problem) {
+    problem.clear();
+    return true;  // linked in
+}
+
 bool sheet_job_begin(const LabelLayout& layout, std::string& problem) {
     SheetState& s = sheet();
     if (s.surface && !s.held) s.fault = finish_document(s);  // a text job before it

@@ -20,6 +20,9 @@
 //     written or the command fails, 20h when the disk is full.
 //  3. A file target is written beside itself and takes its place only when all of it is on
 //     the disk; a failed job leaves the file there was.
+//
+// In the program, these functions are calls into the sheet printer's module
+// (sheet_printer_module.h): a function added here is added to the module's table too.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,6 +49,9 @@ struct LabelLayout {
 // the program was started). Any job under way is ended first.
 void sheet_printer_configure(const std::string& target);
 bool sheet_printer_chosen();
+// Whether the sheet printer can print in this run: where it is a module of the program
+// (sheet_printer_module.h), whether the module loads, with the reason in `problem` when not.
+bool sheet_printer_present(std::string& problem);
 
 // Starts a label job: reads the settings and picks the template (false with `problem` set,
 // nothing started, when the settings do not read). The job holds the printer until
