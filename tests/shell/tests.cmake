@@ -17,5 +17,8 @@ list(APPEND TESTS_shell shell/command_line_parse_test.cpp shell/query_mode_test.
 # The query mode's and the label modes' tests also run the real binary.
 set_property(SOURCE shell/query_mode_test.cpp shell/recipes_test.cpp shell/labels_mode_test.cpp APPEND
              PROPERTY COMPILE_DEFINITIONS PENROSTER_BINARY="$<TARGET_FILE:penroster>")
-list(APPEND TESTS_shell shell/fault_loop_test.cpp)
-list(APPEND TESTS_shell shell/crash_loop_test.cpp)
+# The two long loops of the shell are test programs of their own (tests_shell_fault_loop,
+# tests_shell_crash_loop), so the shuffled one-process pass of scripts/test.sh runs them beside
+# the shell's other tests rather than after them.
+list(APPEND TESTS_shell_fault_loop shell/fault_loop_test.cpp)
+list(APPEND TESTS_shell_crash_loop shell/crash_loop_test.cpp)
