@@ -76,6 +76,11 @@ void contact_store_value(uint8_t* record, FieldSlot slot, std::string_view value
     }
     std::memset(record + slot.offset, 0, static_cast<size_t>(slot.size));
     std::memcpy(record + slot.offset, value.data(), value.size());
+    // A NUL inside a value (a vCard's quoted-printable "=00") would end the field's text early
+    // and leave bytes after it in the slot, where an index key would keep them: it is a blank.
+    uint8_t* text = record + slot.offset;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (text[i] == 0) text[i] = ' ';
 }
 
 std::string us_zip_form(std::string_view zip) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/label_format.h"
 #include "transfer/code_pages.h"
+#include "transfer/contact_values.h"
 #include "transfer/delimited_values.h"
 #include "transfer/transfer_records.h"
 
@@ -205,6 +208,18 @@ TEST(ContactReader, ZipsAndPhones) {
         EXPECT_EQ(phone_form(p.in, ext), p.out) << p.in;
         EXPECT_EQ(ext, p.ext) << p.in;
     }
+}
+
+// A NUL inside a value (quoted-printable "=00" in a vCard) is stored as a blank: the field's
+// text is whole and the rest of its slot zero, as every field of a record is.
+TEST(ContactReader, ANulInsideAValueIsABlank) {
+    uint8_t record[kRecordLength];
+    std::memset(record, 0xFF, sizeof record);
+    ImportCounts counts;
+    contact_store_value(record, kAddress1, std::string_view("1 Market Sq\0Floor 2", 19), 1, counts);
+    EXPECT_EQ(field_string(record, kAddress1), "1 Market Sq Floor 2");
+    for (int i = 19; i < kAddress1.size; ++i) EXPECT_EQ(record[kAddress1.offset + i], 0) << i;
+    EXPECT_EQ(counts.cut, 0);
 }
 
 TEST(ContactReader, CodePages) {
