@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "core/mailing_list.h"
 #include "core/program_state.h"
@@ -119,6 +120,35 @@ bool load_list(const char* name, long contacts) {
     return call(kOpGetFirst, block, a.working_record, kRecordLength, a.key_buffer, 0) ==
                kStatusOk &&
            call(kOpGetNext, block, a.working_record, kRecordLength, a.key_buffer, 0) == kStatusOk;
+}
+
+bool load_new_list(const char* name, const char* comment) {
+    AppState& a = app();
+    char manager_name[kManagerNameSize];
+    list_manager_name(name, manager_name);
+    uint8_t spec[kFileSpecSize];
+    build_file_spec(spec);
+    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
+    std::memcpy(a.key_buffer, manager_name, sizeof manager_name);
+    if (call(kOpCreate, a.list_position_block, spec, kFileSpecSize, a.key_buffer, 0) ||
+        call(kOpOpen, a.list_position_block, nullptr, 0, a.key_buffer, 0))
+        return false;
+    uint8_t header[kRecordLength];
+    make_header_record(header, comment);
+    uint8_t key[64] = {};
+    if (call(kOpInsert, a.list_position_block, header, kRecordLength, key, 0)) return false;
+    std::snprintf(a.current_file_name, sizeof a.current_file_name, "%s", name);
+    a.raw_mode = 0;
+    a.record_count = 0;
+    a.active_index = 0;
+    return true;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    return in && out;
 }
 
 std::string bench_dir(const char* fallback) {

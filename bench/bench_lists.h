@@ -60,6 +60,13 @@ bool build_list(const char* name, long contacts, const char* comment, uint64_t s
 // Last Name index, the first contact in the working record. False when it cannot be read so.
 bool load_list(const char* name, long contacts);
 
+// Creates NAME.PRX afresh, empty but for its header record with `comment`, and makes it the
+// loaded list: raw mode off, no contacts, the Last Name index. False when the store refuses.
+bool load_new_list(const char* name, const char* comment);
+
+// Copies the file `from` to `to`, replacing it. False when either cannot be read or written.
+bool copy_file(const std::string& from, const std::string& to);
+
 // The benchmark's directory: PENROSTER_BENCH_DIR, or `fallback`; made when missing.
 std::string bench_dir(const char* fallback);
 

@@ -14,8 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "bench_lists.h"
@@ -33,36 +31,6 @@ constexpr const char* kListName = "IMPORTED";
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    return in && out;
-}
-
-// Creates the empty list with its header and makes it the loaded list.
-bool load_new_list() {
-    AppState& a = app();
-    char manager_name[kManagerNameSize];
-    list_manager_name(kListName, manager_name);
-    uint8_t spec[kFileSpecSize];
-    build_file_spec(spec);
-    std::memset(a.key_buffer, 0, sizeof a.key_buffer);
-    std::memcpy(a.key_buffer, manager_name, sizeof manager_name);
-    if (bench::call(kOpCreate, a.list_position_block, spec, kFileSpecSize, a.key_buffer, 0) ||
-        bench::call(kOpOpen, a.list_position_block, nullptr, 0, a.key_buffer, 0))
-        return false;
-    uint8_t header[kRecordLength];
-    make_header_record(header, "Imported");
-    uint8_t key[64] = {};
-    if (bench::call(kOpInsert, a.list_position_block, header, kRecordLength, key, 0)) return false;
-    std::snprintf(a.current_file_name, sizeof a.current_file_name, "%s", kListName);
-    a.raw_mode = 0;
-    a.record_count = 0;
-    a.active_index = 0;
-    return true;
 }
 
 long walk_list() {
@@ -86,13 +54,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = bench::bench_dir("/tmp/penroster-transfer-bench");
-    if (!copy_file(argv[1], dir + "/BIG.SDF")) {
+    if (!bench::copy_file(argv[1], dir + "/BIG.SDF")) {
         std::fprintf(stderr, "cannot copy %s to %s\n", argv[1], dir.c_str());
         return 1;
     }
     ScriptedHost host;
     bench::start_program_in(dir, host);
-    if (!load_new_list()) {
+    if (!bench::load_new_list(kListName, "Imported")) {
         std::fprintf(stderr, "cannot make %s.PRX\n", kListName);
         return 1;
     }
