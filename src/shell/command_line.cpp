@@ -1,6 +1,7 @@
 // The command line's options and operands.
 #include "shell/command_line.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -96,11 +97,13 @@ const OptionDef* find_option(const std::string& name, const std::string& typed,
     return nullptr;
 }
 
-// The format a --format argument names, whole or cut to a unique start.
-bool find_format(const std::string& value, QueryFormat& format) {
-    const FormatDef* found = nullptr;
+// The entry of `table` (a table of {name, format}) that `value` names, whole or cut to a
+// unique start; false when it names none or more than one.
+template <typename Def, size_t N, typename Format>
+bool find_named(const Def (&table)[N], const std::string& value, Format& format) {
+    const Def* found = nullptr;
     int starts = 0;
-    for (const FormatDef& def : kFormats) {
+    for (const Def& def : table) {
         if (value == def.name) {
             format = def.format;
             return true;
@@ -115,33 +118,10 @@ bool find_format(const std::string& value, QueryFormat& format) {
     return true;
 }
 
-// The transfer format a --format argument names, whole or cut to a unique start.
-bool find_transfer_format(const std::string& value, TransferFormat& format) {
-    const TransferFormatDef* found = nullptr;
-    int starts = 0;
-    for (const TransferFormatDef& def : kTransferFormats) {
-        if (value == def.name) {
-            format = def.format;
-            return true;
-        }
-        if (!value.empty() && starts_with(def.name, value)) {
-            found = &def;
-            ++starts;
-        }
-    }
-    if (starts != 1) return false;
-    format = found->format;
-    return true;
-}
-
-std::string valid_formats(bool transfer) {
+template <typename Def, size_t N>
+std::string valid_names(const Def (&table)[N]) {
     std::string text = "Valid arguments are:";
-    if (transfer) {
-        for (const TransferFormatDef& def : kTransferFormats)
-            text += std::string("\n  - '") + def.name + "'";
-        return text;
-    }
-    for (const FormatDef& def : kFormats) text += std::string("\n  - '") + def.name + "'";
+    for (const Def& def : table) text += std::string("\n  - '") + def.name + "'";
     return text;
 }
 
@@ -151,6 +131,11 @@ CommandLine failed(std::string error, std::string detail = "") {
     line.error = std::move(error);
     line.error_detail = std::move(detail);
     return line;
+}
+
+// The refusal of `option` given without the mode it belongs to (`modes`, as the message says).
+CommandLine needs(const char* option, const char* modes) {
+    return failed(std::string("option '") + option + "' needs " + modes);
 }
 
 // A label number: 1 to 10000.
@@ -281,7 +266,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                     return failed("only one of '--key', '--company' and '--zip' may be given");
                 line.by_index = index;
                 line.by_value = value;
-                labels_only = spelled == "--key" ? "--key" : index == 2 ? "--company" : "--zip";
+                labels_only = index == 1 ? "--key" : index == 2 ? "--company" : "--zip";
                 break;
             }
             case Option::kPreview:
@@ -292,15 +277,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         }
     }
     if (mode == CommandAction::kLabels || mode == CommandAction::kSheets) {
-        if (import_only)
-            return failed(std::string("option '") + import_only + "' needs '--import'");
+        if (import_only) return needs(import_only, "'--import'");
         if (export_only && std::string(export_only) != "--output")
-            return failed(std::string("option '") + export_only + "' needs '--export'");
+            return needs(export_only, "'--export'");
         if (mode == CommandAction::kSheets && (labels_only || export_only))
-            return failed(std::string("option '") + (labels_only ? labels_only : "-o") +
-                          "' needs '--labels'");
-        if (format_given)
-            return failed("option '--format' needs '--query', '--import' or '--export'");
+            return needs(labels_only ? labels_only : "-o", "'--labels'");
+        if (format_given) return needs("--format", "'--query', '--import' or '--export'");
         if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
         line.output = line.transfer_file;
         line.transfer_file.clear();
@@ -309,29 +291,28 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         line.action = mode;
         return line;
     }
-    if (labels_only) return failed(std::string("option '") + labels_only + "' needs '--labels'");
+    if (labels_only) return needs(labels_only, "'--labels'");
     // --charset belongs to both: it is only refused without either.
     const bool charset_given = !line.charset.empty();
     if (mode == CommandAction::kRun || mode == CommandAction::kQuery) {
-        if (charset_given) return failed("option '--charset' needs '--import' or '--export'");
+        if (charset_given) return needs("--charset", "'--import' or '--export'");
         if (import_only && std::string(import_only) != "--charset")
-            return failed(std::string("option '") + import_only + "' needs '--import'");
-        if (export_only)
-            return failed(std::string("option '") + export_only + "' needs '--export'");
+            return needs(import_only, "'--import'");
+        if (export_only) return needs(export_only, "'--export'");
     }
     if (mode == CommandAction::kRun) {
-        if (format_given)
-            return failed("option '--format' needs '--query', '--import' or '--export'");
+        if (format_given) return needs("--format", "'--query', '--import' or '--export'");
         if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
         return line;
     }
     if (format_given) {
         const bool transfer = mode != CommandAction::kQuery;
-        const bool known = transfer ? find_transfer_format(format_value, line.transfer_format)
-                                    : find_format(format_value, line.format);
+        const bool known = transfer
+                               ? find_named(kTransferFormats, format_value, line.transfer_format)
+                               : find_named(kFormats, format_value, line.format);
         if (!known)
             return failed("invalid argument '" + format_value + "' for '--format'",
-                          valid_formats(transfer));
+                          transfer ? valid_names(kTransferFormats) : valid_names(kFormats));
         if (line.transfer_format == TransferFormat::kVcard4) {
             line.transfer_format = TransferFormat::kVcard;
             line.vcard_version = 4;
@@ -339,13 +320,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     if (mode == CommandAction::kExport) {
         if (import_only && std::string(import_only) != "--charset")
-            return failed(std::string("option '") + import_only + "' needs '--import'");
+            return needs(import_only, "'--import'");
         if (!operands.empty()) return failed("extra operand '" + operands.front() + "'");
         line.action = mode;
         return line;
     }
-    if (mode == CommandAction::kImport && export_only)
-        return failed(std::string("option '") + export_only + "' needs '--export'");
+    if (mode == CommandAction::kImport && export_only) return needs(export_only, "'--export'");
     const std::string& after =
         mode == CommandAction::kImport ? line.transfer_file : line.query_text;
     if (operands.empty()) return failed("missing list operand after '" + after + "'");
