@@ -2,11 +2,26 @@
 // for, or the one line naming what is wrong.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "shell/command_line.h"
 
 namespace {
+
+// The line parsed from `args`, the arguments after the program name.
+CommandLine parsed(const std::vector<const char*>& args) {
+    std::vector<const char*> argv = args;
+    argv.insert(argv.begin(), "penroster");
+    return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+// The arguments as a failure names its case: each in brackets.
+std::string shown(const std::vector<const char*>& args) {
+    std::string text;
+    for (const char* a : args) text += std::string("[") + a + "]";
+    return text;
+}
 
 struct ParseCase {
     std::vector<const char*> args;  // after the program name
@@ -56,12 +71,8 @@ TEST(CommandLine, ReadsOptionsAndOperandsAsGnuProgramsDo) {
         {{"--query", "Sm", "--format=a", "L"}, A::kQuery, "Sm", "L", QueryFormat::kAddress},
     };
     for (const ParseCase& c : cases) {
-        std::vector<const char*> argv = c.args;
-        argv.insert(argv.begin(), "penroster");
-        const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
-        std::string shown;
-        for (const char* a : c.args) shown += std::string("[") + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = parsed(c.args);
         EXPECT_EQ(line.action, c.action);
         if (c.action == A::kError) {
             EXPECT_EQ(line.error, c.text_or_error);
@@ -125,12 +136,8 @@ TEST(CommandLine, ImportAndExport) {
         {{"--export", "L", "-o"}, A::kError, "option '--output' requires an argument"},
     };
     for (const TransferCase& c : cases) {
-        std::vector<const char*> argv = c.args;
-        argv.insert(argv.begin(), "penroster");
-        const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
-        std::string shown;
-        for (const char* a : c.args) shown += std::string("[") + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = parsed(c.args);
         EXPECT_EQ(line.action, c.action);
         if (c.action == A::kError) {
             EXPECT_EQ(line.error, c.file_or_error);
@@ -214,12 +221,8 @@ TEST(CommandLine, LabelsAndSheets) {
          "only one of '--query', '--import', '--export', '--labels' and '--sheets' can be given"},
     };
     for (const LabelsCase& c : cases) {
-        std::vector<const char*> argv = c.args;
-        argv.insert(argv.begin(), "penroster");
-        const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
-        std::string shown;
-        for (const char* a : c.args) shown += std::string("[") + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = parsed(c.args);
         EXPECT_EQ(line.action, c.action);
         if (c.action == A::kError) {
             EXPECT_EQ(line.error, c.output_or_error);
