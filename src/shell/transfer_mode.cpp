@@ -154,16 +154,6 @@ private:
     bool shown_ = false;
 };
 
-// About how many lines the file holds, on the high side (a contact's line is hardly ever
-// shorter than 16 bytes); the stream is left at its start.
-uint32_t lines_expected(FILE* stream) {
-    if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
-    const long bytes = std::ftell(stream);
-    std::rewind(stream);
-    if (bytes <= 0) return 0;
-    return static_cast<uint32_t>(std::min<long>(bytes / 16, UINT32_MAX));
-}
-
 struct InputFile {
     ~InputFile() {
         if (stream) std::fclose(stream);

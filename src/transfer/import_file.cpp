@@ -15,7 +15,6 @@
 //     of at every insert. The batches still commit as in invariant 3.
 #include "transfer/import_file.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -83,16 +82,6 @@ int list_transaction(int operation) {
     uint16_t length = kRecordLength;
     return record_call(operation, a.list_position_block, data, length, key,
                        static_cast<int8_t>(a.active_index));
-}
-
-// About how many lines the file holds, on the high side (a contact's line is hardly ever
-// shorter than 16 bytes); the stream is left at its start.
-uint32_t lines_expected(FILE* stream) {
-    if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
-    const long bytes = std::ftell(stream);
-    std::rewind(stream);
-    if (bytes <= 0) return 0;
-    return static_cast<uint32_t>(std::min<long>(bytes / 16, UINT32_MAX));
 }
 
 void begin_batch(ImportRun& run) {

@@ -1,6 +1,7 @@
 // The lines of an import file, read whole, and the record of one line.
 #include "transfer/import_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/label_format.h"
@@ -124,6 +125,16 @@ int ImportReader::next_line(std::string& line, bool& too_long) {
     }
     if (failed_) return -1;
     return any ? 1 : 0;
+}
+
+// About how many lines the file holds, on the high side (a contact's line is hardly ever
+// shorter than 16 bytes); the stream is left at its start.
+uint32_t lines_expected(FILE* stream) {
+    if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
+    const long bytes = std::ftell(stream);
+    std::rewind(stream);
+    if (bytes <= 0) return 0;
+    return static_cast<uint32_t>(std::min<long>(bytes / 16, UINT32_MAX));
 }
 
 int read_import_line(std::string_view line, uint8_t* record, int format) {

@@ -54,6 +54,10 @@ private:
     bool failed_ = false;
 };
 
+// About how many lines the file holds, on the high side (a contact's line is hardly ever
+// shorter than 16 bytes); the stream is left at its start.
+uint32_t lines_expected(FILE* stream);
+
 // The record of one line in the format (the record buffer is cleared first): 0 with the record
 // filled, 1 when the line is not a record line (it holds a NUL byte).
 int read_import_line(std::string_view line, uint8_t* record, int format);
