@@ -263,16 +263,21 @@ void print_dry_run(const FileImport& first, const SelectedFields& fields,
                  name.c_str());
 }
 
+// The code page and the list name of --import and --export: false when either is refused,
+// with the message said.
+bool charset_and_list_valid(const CommandLine& line, TextCharset& chosen, std::FILE* err) {
+    if (!chosen_charset(line, chosen, err)) return false;
+    if (list_name_valid(line.list_name)) return true;
+    std::fprintf(err, "penroster: '%s' is not a list name (1 to 8 letters or digits)\n",
+                 safe(line.list_name).c_str());
+    return false;
+}
+
 }  // namespace
 
 int run_import(const CommandLine& line, std::FILE* out, std::FILE* err) {
     TextCharset chosen = TextCharset::kAuto;
-    if (!chosen_charset(line, chosen, err)) return kExitUsage;
-    if (!list_name_valid(line.list_name)) {
-        std::fprintf(err, "penroster: '%s' is not a list name (1 to 8 letters or digits)\n",
-                     safe(line.list_name).c_str());
-        return kExitUsage;
-    }
+    if (!charset_and_list_valid(line, chosen, err)) return kExitUsage;
     const std::string name = list_name_base(line.list_name);
     // A directory is an address book of one vCard file a contact (khard's, vdirsyncer's).
     std::vector<std::string> paths{line.transfer_file};
@@ -348,12 +353,7 @@ int run_import(const CommandLine& line, std::FILE* out, std::FILE* err) {
 
 int run_export(const CommandLine& line, std::FILE* out, std::FILE* err) {
     TextCharset chosen = TextCharset::kAuto;
-    if (!chosen_charset(line, chosen, err)) return kExitUsage;
-    if (!list_name_valid(line.list_name)) {
-        std::fprintf(err, "penroster: '%s' is not a list name (1 to 8 letters or digits)\n",
-                     safe(line.list_name).c_str());
-        return kExitUsage;
-    }
+    if (!charset_and_list_valid(line, chosen, err)) return kExitUsage;
     const std::string name = list_name_base(line.list_name);
     ListExportOptions options;
     options.output = line.transfer_file.empty() ? "-" : line.transfer_file;
