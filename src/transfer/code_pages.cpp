@@ -32,6 +32,25 @@ int windows1252_from_unicode(char32_t c) {
     return -1;
 }
 
+// `text` appended to `out` in another single-byte code page sharing ASCII: each byte from 80h
+// up becomes the code `to_other` gives it, or kNoForm where it gives -1. Returns how many had
+// no form.
+template <typename ToOther>
+size_t recoded(std::string_view text, std::string& out, ToOther to_other) {
+    size_t unconverted = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<uint8_t>(ch);
+        const int code = c < 0x80 ? c : to_other(c);
+        if (code < 0) {
+            out.push_back(kNoForm);
+            ++unconverted;
+        } else {
+            out.push_back(static_cast<char>(code));
+        }
+    }
+    return unconverted;
+}
+
 }  // namespace
 
 const char* charset_label(TextCharset charset) {
@@ -56,22 +75,9 @@ size_t text_to_cp437(TextCharset charset, std::string_view text, std::string& ou
         out.append(text);
         return 0;
     }
-    size_t unconverted = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<uint8_t>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-            continue;
-        }
-        const int code = machine::cp437_from_unicode(windows1252_to_unicode(c));
-        if (code < 0) {
-            out.push_back(kNoForm);
-            ++unconverted;
-        } else {
-            out.push_back(static_cast<char>(code));
-        }
-    }
-    return unconverted;
+    return recoded(text, out, [](uint8_t c) {
+        return machine::cp437_from_unicode(windows1252_to_unicode(c));
+    });
 }
 
 size_t cp437_to_text(TextCharset charset, std::string_view text, std::string& out) {
@@ -83,20 +89,7 @@ size_t cp437_to_text(TextCharset charset, std::string_view text, std::string& ou
         out.append(text);
         return 0;
     }
-    size_t unconverted = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<uint8_t>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-            continue;
-        }
-        const int code = windows1252_from_unicode(machine::cp437_to_unicode(c));
-        if (code < 0) {
-            out.push_back(kNoForm);
-            ++unconverted;
-        } else {
-            out.push_back(static_cast<char>(code));
-        }
-    }
-    return unconverted;
+    return recoded(text, out, [](uint8_t c) {
+        return windows1252_from_unicode(machine::cp437_to_unicode(c));
+    });
 }
