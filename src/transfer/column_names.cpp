@@ -336,12 +336,7 @@ void map_row(const ColumnMap& map, const std::vector<std::string>& values, Conta
         addresses.emplace_back(group, Address{});
         return addresses.back().second;
     };
-    struct Phone {
-        int rank;
-        size_t column;
-        std::string value;
-    };
-    std::vector<Phone> phones;
+    std::vector<std::pair<int, std::string>> phones;  // by rank, as contact_fill_phones takes them
     for (size_t i = 0; i < n; ++i) {
         const HeaderColumn& column = map.columns[i];
         const std::string value = first_of(values[i]);
@@ -361,7 +356,7 @@ void map_row(const ColumnMap& map, const std::vector<std::string>& values, Conta
             case ColumnRole::kPhone2: out.phone2 = value; break;
             case ColumnRole::kPhone:
                 if (!value.empty())
-                    phones.push_back({phone_rank(column, label_of(column.group)), i, value});
+                    phones.emplace_back(phone_rank(column, label_of(column.group)), value);
                 break;
             case ColumnRole::kNotes: out.notes = value; break;
             case ColumnRole::kKey: out.key = value; break;
@@ -389,22 +384,10 @@ void map_row(const ColumnMap& map, const std::vector<std::string>& values, Conta
         out.zip = chosen->zip;
     }
     // Rule 3: ranked phones fill what Phone #1 and Phone #2 left empty.
-    std::stable_sort(phones.begin(), phones.end(),
-                     [](const Phone& a, const Phone& b) { return a.rank < b.rank; });
-    for (const Phone& phone : phones) {
-        if (out.phone1.empty()) out.phone1 = phone.value;
-        else if (out.phone2.empty()) out.phone2 = phone.value;
-    }
+    contact_fill_phones(std::move(phones), out);
     // Rule 4.
-    if (out.last.empty() && out.first.empty() && !full_name.empty()) {
-        const size_t blank = full_name.find_last_of(' ');
-        if (blank == std::string::npos) {
-            out.last = full_name;
-        } else {
-            out.first = full_name.substr(0, blank);
-            out.last = full_name.substr(blank + 1);
-        }
-    }
+    if (out.last.empty() && out.first.empty() && !full_name.empty())
+        contact_split_full_name(full_name, out);
 }
 
 std::string describe_columns(const ColumnMap& map) {

@@ -1,6 +1,7 @@
 // Values of an imported contact into the fields of a record.
 #include "transfer/contact_values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -111,6 +112,25 @@ std::string phone_form(std::string_view phone, std::string& extension) {
         return std::string(phone);
     }
     return "(" + digits.substr(0, 3) + ") " + digits.substr(3, 3) + "-" + digits.substr(6);
+}
+
+void contact_fill_phones(std::vector<std::pair<int, std::string>> phones, ContactTexts& out) {
+    std::stable_sort(phones.begin(), phones.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& phone : phones) {
+        if (out.phone1.empty()) out.phone1 = phone.second;
+        else if (out.phone2.empty()) out.phone2 = phone.second;
+    }
+}
+
+void contact_split_full_name(const std::string& full_name, ContactTexts& out) {
+    const size_t blank = full_name.find_last_of(' ');
+    if (blank == std::string::npos) {
+        out.last = full_name;
+    } else {
+        out.first = full_name.substr(0, blank);
+        out.last = full_name.substr(blank + 1);
+    }
 }
 
 void contact_to_record(const ContactTexts& t, bool tidy_phones, long line, uint8_t* record,

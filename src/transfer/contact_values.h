@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/mailing_list.h"
 
@@ -49,6 +51,14 @@ struct ContactTexts {
     std::string last, first, company, address1, address2, city, state, zip, phone1, ext, phone2,
         notes, key;
 };
+
+// Phones ranked by their kind (`first`, lower first; equal ranks in the order met) fill Phone #1
+// and Phone #2 where they are still empty.
+void contact_fill_phones(std::vector<std::pair<int, std::string>> phones, ContactTexts& out);
+
+// A whole name given in one value ("Anna Maria Smith"): its last word is the Last name, the
+// words before it the First name; a name of one word is the Last name.
+void contact_split_full_name(const std::string& full_name, ContactTexts& out);
 
 // Fills `record` (cleared first) from the texts: ZIP in the US form when it is one, phones
 // (and an extension written with them) in the record's form when `tidy_phones`, every value

@@ -291,19 +291,6 @@ void VcardReader::end_card(ContactTexts& out) {
             out.key = one_line(text_value(value));
         }
     }
-    std::stable_sort(phones.begin(), phones.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& phone : phones) {
-        if (out.phone1.empty()) out.phone1 = phone.second;
-        else if (out.phone2.empty()) out.phone2 = phone.second;
-    }
-    if (!have_n && !full_name.empty()) {
-        const size_t blank = full_name.find_last_of(' ');
-        if (blank == std::string::npos) {
-            out.last = full_name;
-        } else {
-            out.first = full_name.substr(0, blank);
-            out.last = full_name.substr(blank + 1);
-        }
-    }
+    contact_fill_phones(std::move(phones), out);
+    if (!have_n && !full_name.empty()) contact_split_full_name(full_name, out);
 }
