@@ -86,6 +86,7 @@ constexpr size_t kErrorCapture = 4096;
 constexpr const char* kHiddenFromCommands[] = {"PENROSTER_STORE", "PGPASSWORD"};
 
 struct PrinterState {
+    bool sheet = false;        // port 0 is the sheet printer (asked once, not at every byte)
     bool command = false;      // target is "|command"
     bool stream = false;       // the open target is a FIFO or a device (invariant 5)
     std::string target;        // the file path ("" = LPT1.PRN in home) or the command
@@ -501,7 +502,8 @@ void printer_configure(const std::string& target) {
     p = PrinterState{};
     // "pdf:FILE" and "pdf:|COMMAND" make port 0 the sheet printer.
     sheet_printer_configure(target);
-    if (sheet_printer_chosen()) return;
+    p.sheet = sheet_printer_chosen();
+    if (p.sheet) return;
     if (!target.empty() && target[0] == '|') {
         p.command = true;
         p.target = target.substr(1);
@@ -516,8 +518,8 @@ void printer_configure(const std::string& target) {
 
 uint8_t printer_send(int port, uint8_t byte) {
     if (port != 0) return kPrinterOffline;
-    if (sheet_printer_chosen()) return sheet_send_byte(byte);
     PrinterState& p = printer();
+    if (p.sheet) return sheet_send_byte(byte);
     if (p.fd < 0 && (p.open_failed || !ensure_open(p))) return port0_status(p);
     if (p.command && p.fault == kPrinterIoError) return port0_status(p);  // the job is lost
     if (p.pending.size() < kMaxPending) p.pending.push_back(static_cast<char>(byte));
@@ -528,8 +530,8 @@ uint8_t printer_send(int port, uint8_t byte) {
 
 uint8_t printer_query(int port) {
     if (port != 0) return kPrinterOffline;
-    if (sheet_printer_chosen()) return sheet_status();
     PrinterState& p = printer();
+    if (p.sheet) return sheet_status();
     if (p.command) {
         reap_ended(p);
         if (p.failed_job) {
