@@ -26,6 +26,7 @@
 #include "lists/list_builder.h"
 #include "platform/machine/printer.h"
 #include "support/program_fixture.h"
+#include "support/scoped_env.h"
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
 #include "transfer/transfer_records.h"
@@ -87,29 +88,6 @@ int run_shell(const std::string& script, const std::string& dir) {
     if (waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// An environment variable set for one test and put back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // Code page 437: 81h is u with diaeresis.
 const Contact kContacts[] = {
