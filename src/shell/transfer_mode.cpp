@@ -21,6 +21,7 @@
 #include "transfer/delimited_values.h"
 #include "transfer/list_export.h"
 #include "transfer/list_import.h"
+#include "transfer/utf8_text.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int import_format(const CommandLine& line, const std::string& path, FILE* stream
     const size_t got = std::fread(start, 1, sizeof start - 1, stream);
     std::rewind(stream);
     std::string text(start, got);
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (byte_order_mark(text) == ByteOrderMark::Utf8) text.erase(0, kUtf8ByteOrderMark.size());
     const size_t end = text.find_first_of("\r\n");
     return vcard_begins(text.substr(0, end)) ? kFormatVcard : kFormatCsv;
 }

@@ -11,6 +11,7 @@
 #include "platform/host/host_output.h"
 #include "transfer/contact_reader.h"
 #include "transfer/contact_values.h"
+#include "transfer/utf8_text.h"
 #include "transfer/vcard_write.h"
 
 namespace {
@@ -86,7 +87,7 @@ ListExportResult export_list(const std::string& name, const ListExportOptions& o
     }
     std::string line, encoded;
     if (options.format == kFormatCsv) {
-        if (options.byte_order_mark && charset == TextCharset::kUtf8) encoded = "\xEF\xBB\xBF";
+        if (options.byte_order_mark && charset == TextCharset::kUtf8) encoded = kUtf8ByteOrderMark;
         write_csv_header(line);
         cp437_to_text(charset, line, encoded);
         errno = 0;
