@@ -19,19 +19,6 @@ namespace {
 constexpr size_t kStreamBuffer = 1 << 16;
 constexpr long kProgressEvery = 10000;
 
-void put_csv_value(std::string& out, std::string_view value) {
-    if (value.find_first_of("\",\r\n") == std::string_view::npos) {
-        out.append(value);
-        return;
-    }
-    out.push_back('"');
-    for (const char c : value) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
 bool put(FILE* stream, const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
@@ -47,7 +34,7 @@ std::string card_file(const std::string& directory, const std::string& uid) {
 void write_csv_header(std::string& out) {
     for (int i = 0; i < kRecordFieldCount; ++i) {
         if (i > 0) out.push_back(',');
-        put_csv_value(out, field_caption(kRecordFields[i].slot));
+        write_delimited_value(out, field_caption(kRecordFields[i].slot));
     }
     out.append("\r\n");
 }
@@ -55,7 +42,7 @@ void write_csv_header(std::string& out) {
 void write_csv_record(std::string& out, const uint8_t* record) {
     for (int i = 0; i < kRecordFieldCount; ++i) {
         if (i > 0) out.push_back(',');
-        put_csv_value(out, field_string(record, kRecordFields[i].slot));
+        write_delimited_value(out, field_string(record, kRecordFields[i].slot));
     }
     out.append("\r\n");
 }

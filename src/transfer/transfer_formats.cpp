@@ -45,6 +45,11 @@ const FieldSlot kSdfFields[kSdfFieldCount] = {kCompany, kAddress1, kAddress2, kC
                                               kZip,     kPhone1,   kExt,      kPhone2, kNotes,
                                               kKey,     kLast,     kFirst};
 
+void write_delimited_value(std::string& out, std::string_view value) {
+    if (needs_quotes(value)) write_quoted(out, value);
+    else out.append(value);
+}
+
 const char* format_extension(int format) {
     return format >= 0 && format < kExportFormatCount ? kExtensions[format] : "";
 }
@@ -108,8 +113,7 @@ void write_export_record(std::string& out, int format, const uint8_t* record,
                 break;
             case kFormatDelimited:
                 if (i > 0) out.push_back(kComma);
-                if (needs_quotes(value)) write_quoted(out, value);
-                else out.append(value);
+                write_delimited_value(out, value);
                 break;
             default:  // ASCII
                 out.append(value);

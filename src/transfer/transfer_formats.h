@@ -64,6 +64,9 @@ SelectedFields selected_fields(const LabelFormat& format);
 // Writers: each appends to `out`.
 // The text, then blanks up to `width` (a longer text is cut to the width).
 void write_padded(std::string& out, std::string_view text, int width);
+// A delimited file's value: in double quotes, inner quotes doubled, when it holds a comma, a
+// double quote or a line-end character; otherwise as it stands.
+void write_delimited_value(std::string& out, std::string_view value);
 // One SDF line with its line end.
 void write_sdf_record(std::string& out, const uint8_t* record);
 // The record in the format: SDF, or the selected-field record as one mail-merge line (every
