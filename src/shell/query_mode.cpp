@@ -28,11 +28,6 @@ constexpr Column kColumns[] = {
     {"City", kCity}, {"State", kState}, {"Zip", kZip},
 };
 
-std::string field_utf8(const uint8_t* record, FieldSlot slot) {
-    const char* text = field_text(record, slot);
-    return machine::cp437_text_to_utf8(text, strnlen(text, static_cast<size_t>(slot.size)));
-}
-
 std::string tab_line(const uint8_t* record) {
     std::string line;
     for (const Column& column : kColumns) {
@@ -43,6 +38,11 @@ std::string tab_line(const uint8_t* record) {
 }
 
 }  // namespace
+
+std::string field_utf8(const uint8_t* record, FieldSlot slot) {
+    const char* text = field_text(record, slot);
+    return machine::cp437_text_to_utf8(text, strnlen(text, static_cast<size_t>(slot.size)));
+}
 
 std::string unreadable_line(const std::string& name, int status) {
     const std::string list = list_name_base(name);

@@ -12,14 +12,19 @@
 // cannot be read (one line on `err`, nothing on `out`), 64 for a TEXT that is not UTF-8, 74
 // when `out` cannot take the text.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "core/mailing_list.h"
 #include "shell/command_line.h"
 
 constexpr int kQueryMatched = 0;
 constexpr int kQueryNoMatch = 1;
 constexpr int kQueryNoList = 2;
+
+// A field of a record as the command line's modes print it: its text, in UTF-8.
+std::string field_utf8(const uint8_t* record, FieldSlot slot);
 
 // The one line a list that cannot be read gets, by the record manager's status
 // ("CLIENTS: no such list in /home/ann/.local/share/penroster").

@@ -89,16 +89,11 @@ int import_format(const CommandLine& line, const std::string& path, FILE* stream
     return vcard_begins(text.substr(0, end)) ? kFormatVcard : kFormatCsv;
 }
 
-std::string utf8_of(const uint8_t* record, FieldSlot slot) {
-    const std::string text = field_string(record, slot);
-    return machine::cp437_text_to_utf8(text.data(), text.size());
-}
-
 // A contact as --dry-run shows it: each field that is not empty, "Caption: value".
 std::string contact_lines(const uint8_t* record) {
     std::string text;
     for (const RecordField& field : kRecordFields) {
-        const std::string value = utf8_of(record, field.slot);
+        const std::string value = field_utf8(record, field.slot);
         if (value.empty()) continue;
         text += std::string("    ") + field.caption + " " + safe(value) + "\n";
     }
