@@ -15,6 +15,7 @@
 //     of at every insert. The batches still commit as in invariant 3.
 #include "transfer/import_file.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -188,33 +189,29 @@ bool import_contacts(ContactReader& reader, ImportRun& run) {
     return true;
 }
 
+// One line of words in the error box, at most the box's 50 characters.
+__attribute__((format(printf, 1, 2))) void box_line(const char* format, ...) {
+    char text[51];
+    std::va_list values;
+    va_start(values, format);
+    if (std::vsnprintf(text, sizeof text, format, values) < 0) text[0] = '\0';
+    va_end(values);
+    error_box_text(text);
+}
+
 // What the import did beside the count, each in a box of its own: the values cut, the
 // characters without a PC form, and, after an import that ran to its end, the lines refused
 // (one the user ended with Escape has just shown its last one).
 void show_import_counts(const ImportCounts& counts, bool to_the_end) {
-    char text[51];
     if (counts.cut > 0) {
         // The box holds 50 characters: the words take two boxes.
-        if (std::snprintf(text, sizeof text, "%ld values were longer than their field",
-                          counts.cut) < 0)
-            text[0] = '\0';
-        error_box_text(text);
-        if (std::snprintf(text, sizeof text, "and were cut (first at line %ld, %s)",
-                          counts.first_cut_line, field_caption(counts.first_cut_field)) < 0)
-            text[0] = '\0';
-        error_box_text(text);
+        box_line("%ld values were longer than their field", counts.cut);
+        box_line("and were cut (first at line %ld, %s)", counts.first_cut_line,
+                 field_caption(counts.first_cut_field));
     }
-    if (counts.unconverted > 0) {
-        if (std::snprintf(text, sizeof text, "%ld characters had no PC form: shown as ?",
-                          counts.unconverted) < 0)
-            text[0] = '\0';
-        error_box_text(text);
-    }
-    if (to_the_end && counts.refused > 0) {
-        if (std::snprintf(text, sizeof text, "%ld lines were refused", counts.refused) < 0)
-            text[0] = '\0';
-        error_box_text(text);
-    }
+    if (counts.unconverted > 0)
+        box_line("%ld characters had no PC form: shown as ?", counts.unconverted);
+    if (to_the_end && counts.refused > 0) box_line("%ld lines were refused", counts.refused);
 }
 
 }  // namespace
