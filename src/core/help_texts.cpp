@@ -1,4 +1,4 @@
-// The texts of the twelve help topics, in highlight markup (settings/help.h), exactly as the
+// The texts of the twelve help topics, in highlight markup (core/help.h), exactly as the
 // program shows them. A line shown empty is a line of one blank; trailing blanks are part of
 // the stored lines and do not change the display.
 //

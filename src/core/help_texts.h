@@ -1,4 +1,4 @@
-// The twelve help topics of the program. Each is a constant record (settings/help.h); the
+// The twelve help topics of the program. Each is a constant record (core/help.h); the
 // comment names where it is shown.
 #pragma once
 
