@@ -22,6 +22,7 @@
 #include "support/pg_test_server.h"
 #include "support/program_fixture.h"
 #include "transfer/import_file.h"
+#include "transfer/transfer_records.h"
 
 namespace {
 
@@ -117,12 +118,8 @@ protected:
         ProgramFixture::SetUp();
         record_manager_set_store(make_killing_store);
         start_program();
-        make_list("CLIENTS", "Imported", {});
-        load_list("CLIENTS", 0);
-        redraw_main_screen();
         // Company alone selected: a line is Company, Last, First.
-        for (int& f : label_format().field_flags) f = 0;
-        label_format().field_flags[kLabelCompany] = 1;
+        load_empty_list("CLIENTS", "Imported", {kLabelCompany});
         g_inserts = 0;
     }
     void TearDown() override {

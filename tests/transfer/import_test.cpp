@@ -47,14 +47,7 @@ protected:
         host = ScriptedHost{};
         machine::machine_reset(adapter_, &host);
         start_program();
-        make_list(name, "Imported", {});
-        load_list(name, 0);
-        redraw_main_screen();
-        select({kLabelCompany});
-    }
-    static void select(std::initializer_list<int> fields) {
-        for (int& f : label_format().field_flags) f = 0;
-        for (int f : fields) label_format().field_flags[f] = 1;
+        load_empty_list(name, "Imported", {kLabelCompany});
     }
     bool import_with(const std::string& keys) {
         host.type(keys);
@@ -277,8 +270,8 @@ TEST_F(Import, RoundTripThroughEveryImportableFormat) {
         fresh_list(source.c_str());
         add_records(source.c_str(), rows);
         load_list(source.c_str(), 3);
-        select({kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip, kLabelPhone1,
-                kLabelPhone2, kLabelNotes});
+        select_label_fields({kLabelCompany, kLabelAddress1, kLabelAddress2, kLabelCityStZip,
+                             kLabelPhone1, kLabelPhone2, kLabelNotes});
         const LabelFormat kept = label_format();
         host.type(std::string(format == 's' ? "se" : std::string(1, format)) + "OUT\r");
         ASSERT_TRUE(run([] { export_menu(); }));

@@ -78,10 +78,7 @@ class Sqlite3Csv : public StartedProgram {
 protected:
     void SetUp() override {
         StartedProgram::SetUp();
-        make_list("CLIENTS", "Customers", {});
-        load_list("CLIENTS", 0);
-        redraw_main_screen();
-        for (int& f : label_format().field_flags) f = 0;
+        load_empty_list("CLIENTS", "Customers", {});
     }
 };
 

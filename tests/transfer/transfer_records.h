@@ -1,14 +1,19 @@
 // Contact records with every field, for the export and import tests (built by
-// support/contact_record.h): a record read back as "name=value" text for assertions.
+// support/contact_record.h): a record read back as "name=value" text for assertions, and the
+// empty list those tests start from.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/label_format.h"
 #include "core/mailing_list.h"
+#include "core/status_panel.h"
+#include "lists/list_builder.h"
 #include "platform/keyed/record_manager.h"
 #include "support/contact_record.h"
 
@@ -49,4 +54,22 @@ inline void add_records(const char* name, const std::vector<std::vector<uint8_t>
         ASSERT_EQ(record_call(kOpInsert, block, r.data(), length, key, 0), 0);
     }
     record_call(kOpClose, block, nullptr, length, key, 0);
+}
+
+// The Design screen's fields set to `fields` alone (kLabelCompany, ...); the last and first
+// name always follow them in a line.
+inline void select_label_fields(std::initializer_list<int> fields) {
+    for (int& f : label_format().field_flags) f = 0;
+    for (int f : fields) label_format().field_flags[f] = 1;
+}
+
+// The new empty list NAME, its header comment `comment`, made and loaded with the main screen
+// drawn, and the Design screen's `fields` alone selected: where the import and export tests
+// start.
+inline void load_empty_list(const char* name, const char* comment,
+                            std::initializer_list<int> fields) {
+    make_list(name, comment, {});
+    load_list(name, 0);
+    redraw_main_screen();
+    select_label_fields(fields);
 }

@@ -18,6 +18,7 @@
 #include "support/program_fixture.h"
 #include "transfer/export_file.h"
 #include "transfer/import_file.h"
+#include "transfer/transfer_records.h"
 #include "tui/screen.h"
 
 namespace {
@@ -41,11 +42,7 @@ protected:
         machine::machine_reset(adapter_, &signalled);
         reset_program_state();
         start_program();
-        make_list("CLIENTS", "Imported", {});
-        load_list("CLIENTS", 0);
-        redraw_main_screen();
-        for (int& f : label_format().field_flags) f = 0;
-        label_format().field_flags[kLabelCompany] = 1;
+        load_empty_list("CLIENTS", "Imported", {kLabelCompany});
     }
     void write_contacts(const char* name, int count) {
         std::ofstream out(path_of(name), std::ios::binary);
