@@ -102,6 +102,16 @@ std::map<std::string, std::string> directory_state(const std::string& dir) {
     return state;
 }
 
+// Opens CLIENTS on `list` and adds Smitty Ida in a transaction left open: a run holding the
+// list with a change it has not committed.
+void hold_with_a_change(ListFile& list) {
+    ASSERT_EQ(list.open(1), 0);
+    std::vector<uint8_t> pending =
+        contact_record({"Smitty", "Ida", "", "", "", "Salem", "OR", "97302-"});
+    ASSERT_EQ(list.call(kOpBeginTransaction, nullptr), 0);
+    ASSERT_EQ(list.call(kOpInsert, pending.data()), 0);
+}
+
 const char kHeading[] = "Last\tFirst\tCompany\tPhone #1\tCity\tState\tZip\n";
 const char kSmithAnna[] = "Smith\tAnna\tAcme Tools\t(212) 555-0101\tNew York\tNY\t10001-\n";
 const char kSmithGus[] = "Smith\tGus\t\t\tNewark\tNJ\t07101-\n";
@@ -391,11 +401,7 @@ TEST_F(QueryModeTest, ReadsWhileAWriterInAnotherProcessHoldsTheList) {
 TEST_F(QueryModeTest, TheProgramAnswersAScriptWhileAnotherRunWritesTheList) {
     make_list("CLIENTS");
     ListFile list("CLIENTS");
-    ASSERT_EQ(list.open(1), 0);
-    std::vector<uint8_t> pending =
-        contact_record({"Smitty", "Ida", "", "", "", "Salem", "OR", "97302-"});
-    ASSERT_EQ(list.call(kOpBeginTransaction, nullptr), 0);
-    ASSERT_EQ(list.call(kOpInsert, pending.data()), 0);
+    ASSERT_NO_FATAL_FAILURE(hold_with_a_change(list));
 
     const std::string out = dir_ + "-out", err = dir_ + "-err";  // beside the directory
     const std::string command = "env -u TERM PENROSTER_HOME='" + dir_ + "' setsid '" +
@@ -425,11 +431,7 @@ TEST_F(QueryModeTest, AnImportWaitsForAListAnotherRunHolds) {
         std::fclose(file);
     }
     ListFile list("CLIENTS");
-    ASSERT_EQ(list.open(1), 0);
-    std::vector<uint8_t> pending =
-        contact_record({"Smitty", "Ida", "", "", "", "Salem", "OR", "97302-"});
-    ASSERT_EQ(list.call(kOpBeginTransaction, nullptr), 0);
-    ASSERT_EQ(list.call(kOpInsert, pending.data()), 0);
+    ASSERT_NO_FATAL_FAILURE(hold_with_a_change(list));
     const std::string command = "env -u TERM PENROSTER_HOME='" + dir_ + "' setsid '" +
                                 PENROSTER_BINARY + "' --import '" + csv +
                                 "' CLIENTS </dev/null >'" + out + "' 2>'" + err + "'";
