@@ -27,8 +27,11 @@ void write_quoted(std::string& out, std::string_view value) {
     out.push_back(kQuote);
 }
 
+// One pass over the value (find_first_of with a set looks the set up again for every byte).
 bool needs_quotes(std::string_view value) {
-    return value.find_first_of("\",\r\n") != std::string_view::npos;
+    for (const char c : value)
+        if (c == kQuote || c == kComma || c == '\r' || c == '\n') return true;
+    return false;
 }
 
 // Stores `value` in the field: cut to the field's width, NUL-terminated, the rest zero.
