@@ -28,19 +28,27 @@ keys() { tmux -L "$socket" send-keys -t "$pane" "$@"; }
 # Types text at once, as a paste: keys beyond the 15 of the keyboard ring wait their turn.
 typed() { tmux -L "$socket" send-keys -t "$pane" -l "$1"; }
 # Each run of the program gets a tmux server of its own (a server just killed may still be
-# going away on its socket); $1 is put before the program in env.
-start() {
+# going away on its socket): next_server names it.
+next_server() {
   run=$((run + 1))
   socket="$base-$run"
+}
+# A run of the program in an 80 x 25 pane; $1 is put before the program in env.
+start() {
+  next_server
   tmux -L "$socket" -f /dev/null new-session -d -s "$pane" -x 80 -y 25 \
     "env TERM=xterm-256color ${1:-} PENROSTER_HOME='$home' '$binary'; echo EXITED-\$?; sleep 30"
+}
+# The configuration notice of a first start in an empty home answered, then the main menu.
+config_notice_answered() {
+  expect "Error in Configuration.  Using Defaults."
+  keys Enter
+  expect "MAIN MENU"
 }
 # The first start in an empty home: the configuration notice, then the main menu.
 first_start() {
   start "$@"
-  expect "Error in Configuration.  Using Defaults."
-  keys Enter
-  expect "MAIN MENU"
+  config_notice_answered
 }
 # Esc, "Quit ?" answered y, and the program gone with status 0.
 quit_program() {

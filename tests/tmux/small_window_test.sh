@@ -12,8 +12,7 @@ penroster_setup small "$1"
 # Runs the program in a pane of $1 rows, the terminal's settings taken before and after it and
 # what it writes to the terminal kept in $home/output.bin.
 start_sized() {
-  run=$((run + 1))
-  socket="$base-$run"
+  next_server
   rm -f "$home/output.bin" "$home/stty.before" "$home/stty.after"
   tmux -L "$socket" -f /dev/null new-session -d -s "$pane" -x 80 -y "$1" \
     "sleep 0.5; stty -a > '$home/stty.before'; env TERM=xterm-256color PENROSTER_HOME='$home' '$binary'; st=\$?; stty -a > '$home/stty.after'; echo EXITED-\$st; sleep 30"
@@ -32,9 +31,7 @@ notice_then_ctrl_c() {
 
 # A contact stored at 80 x 25, then the window shrinks to 80 x 24 at the main menu.
 start_sized 25
-expect "Error in Configuration.  Using Defaults."
-keys Enter
-expect "MAIN MENU"
+config_notice_answered
 new_list CLIENTS "Small window"
 add_contact "Keller" "Ida"
 keys Escape
