@@ -172,6 +172,12 @@ bool choose_store() {
     return true;
 }
 
+// Whether PENROSTER_STORE keeps the lists on a server: set and not empty.
+bool lists_on_server() {
+    const char* store = std::getenv("PENROSTER_STORE");
+    return store && *store;
+}
+
 // The query mode finds the program's directory by the rule of the full-screen program, but
 // creates nothing: a directory that is not there holds no list.
 int query(const CommandLine& line, const char* argv0) {
@@ -180,9 +186,7 @@ int query(const CommandLine& line, const char* argv0) {
     if (!home.empty()) dos::set_home(home);
     if (!choose_store()) return kExitConfig;
     // Lists kept on a server do not need the directory.
-    const char* store = std::getenv("PENROSTER_STORE");
-    const bool lists_on_server = store && *store;
-    return run_query(line, home.empty() && !lists_on_server ? error : "", stdout, stderr);
+    return run_query(line, home.empty() && !lists_on_server() ? error : "", stdout, stderr);
 }
 
 // The import and export modes: the program's directory as for the full-screen program (an
@@ -191,9 +195,7 @@ int transfer(const CommandLine& line, const char* argv0) {
     std::string error;
     const bool importing = line.action == CommandAction::kImport;
     const std::string home = machine::program_home(argv0, error, importing);
-    const char* store = std::getenv("PENROSTER_STORE");
-    const bool lists_on_server = store && *store;
-    if (home.empty() && !lists_on_server) {
+    if (home.empty() && !lists_on_server()) {
         std::fprintf(stderr, "penroster: %s\n", machine::terminal_safe(error).c_str());
         return importing ? kExitConfig : 2;
     }
@@ -221,10 +223,8 @@ int labels(const CommandLine& line, const char* argv0) {
     if (!home.empty()) dos::set_home(home);
     if (line.action == CommandAction::kSheets) return run_sheets(stdout, stderr);
     if (!choose_store()) return kExitConfig;
-    const char* store = std::getenv("PENROSTER_STORE");
-    const bool lists_on_server = store && *store;
     const int status =
-        run_labels(line, home.empty() && !lists_on_server ? error : "", stdout, stderr);
+        run_labels(line, home.empty() && !lists_on_server() ? error : "", stdout, stderr);
     machine::printer_shutdown();
     return status;
 }
