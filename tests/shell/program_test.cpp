@@ -338,9 +338,9 @@ TEST_F(StartUp, ConfigurationReadAtStartUp) {
     }
 }
 
-// The main menu's choices whose screens are not part of this build come back to the menu with
-// nothing shown and nothing changed; the UTILITIES, EXPORT and IMPORT sub-menus stand where the
-// main menu stands, with their items and help topics.
+// The main menu's choices left at once (Esc, no file name, nothing to print) come back to the
+// menu with nothing shown and nothing changed; the UTILITIES, EXPORT and IMPORT sub-menus stand
+// where the main menu stands, with their items and help topics.
 class MainMenu : public ProgramFixture {
 protected:
     void start_with_list() {
