@@ -683,6 +683,13 @@ int PgFile::change(const std::string& name, const std::string& sql, const Params
     if (int st = ready()) return st;
     if (txn_ != Txn::Open) return conn_->run(name, sql, p, out);
     const int st = conn_->run_in_savepoint(name, sql, p, out);
+    if (st != kOk && !conn_->alive()) {
+        // The connection was lost in the send rather than found lost before it (a server that
+        // went while the connection looked idle): the answer is the one ready() gives, the
+        // transaction's loss when the server can be reached again, the I/O error while not.
+        txn_ = Txn::Broken;
+        return conn_->ensure() == kOk ? kTransactionError : st;
+    }
     if (st != kOk && (!conn_->in_transaction() || conn_->transaction_failed())) txn_ = Txn::Broken;
     return st;
 }
