@@ -39,7 +39,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,8 +59,7 @@
 #include "platform/machine/keyring.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/sheet_printer.h"
-
-extern char** environ;
+#include "platform/machine/shell_command.h"
 
 namespace machine {
 namespace {
@@ -83,7 +81,6 @@ constexpr int kKeyLookMs = 50;
 constexpr size_t kErrorCapture = 4096;
 // What a print command must not see of the program's environment: the list server's
 // connection string (it may carry the password) and libpq's password.
-constexpr const char* kHiddenFromCommands[] = {"PENROSTER_STORE", "PGPASSWORD"};
 
 struct PrinterState {
     bool sheet = false;        // port 0 is the sheet printer (asked once, not at every byte)
@@ -330,21 +327,6 @@ bool open_file(PrinterState& p) {
     return true;
 }
 
-// The environment a print command gets: the program's, without what it must not see.
-std::vector<char*> command_environment() {
-    std::vector<char*> kept;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        bool hidden = false;
-        for (const char* name : kHiddenFromCommands) {
-            const size_t length = std::strlen(name);
-            if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') hidden = true;
-        }
-        if (!hidden) kept.push_back(*entry);
-    }
-    kept.push_back(nullptr);
-    return kept;
-}
-
 // A capture of at most kErrorCapture bytes for a command's standard error: a memory file that
 // cannot grow past that, so a command that writes more gets a write error, never a full disk
 // or a blocked pipe. /dev/null when none can be made.
@@ -381,52 +363,10 @@ bool start_job(PrinterState& p) {
         could_not_start(p, errno);
         return false;
     }
-    const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_fd < 0) {
-        could_not_start(p, errno);
-        ::close(pipe_fds[0]);
-        ::close(pipe_fds[1]);
-        return false;
-    }
     const int error_fd = make_error_capture();
-    std::string command = p.target;
-    char shell_name[] = "sh";
-    char dash_c[] = "-c";
-    char* argv[] = {shell_name, dash_c, command.data(), nullptr};
-    std::vector<char*> environment = command_environment();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    int error = posix_spawn_file_actions_init(&actions);
-    if (error == 0 && (error = posix_spawnattr_init(&attributes)) != 0)
-        posix_spawn_file_actions_destroy(&actions);
-    pid_t pid = -1;
-    if (error == 0) {
-        sigset_t every, none;
-        sigfillset(&every);
-        sigdelset(&every, SIGKILL);
-        sigdelset(&every, SIGSTOP);
-        sigemptyset(&none);
-        // dup2 onto 0-2 clears close-on-exec there; every descriptor from 3 on is closed.
-        const bool ready =
-            posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, null_fd, 1) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, error_fd >= 0 ? error_fd : null_fd, 2) ==
-                0 &&
-            posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-            posix_spawnattr_setsigdefault(&attributes, &every) == 0 &&
-            posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                      POSIX_SPAWN_SETSID) == 0;
-        error = ready
-                    ? posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environment.data())
-                    : ENOMEM;
-        if (error != 0) pid = -1;
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    const pid_t pid = shell_command_spawn(p.target, pipe_fds[0], error_fd);
+    const int error = pid < 0 ? errno : 0;
     ::close(pipe_fds[0]);
-    ::close(null_fd);
     if (pid < 0) {
         could_not_start(p, error != 0 ? error : ENOMEM);
         ::close(pipe_fds[1]);

@@ -18,6 +18,7 @@
 #include "platform/host/host_files.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/keyring.h"
+#include "platform/machine/shell_command.h"
 #include "support/machine_fixture.h"
 
 using namespace machine;
@@ -212,6 +213,23 @@ TEST_F(Printer, ACommandDoesNotSeeTheListServersConnectionStringOrPassword) {
     EXPECT_EQ(environment.find("PENROSTER_STORE"), std::string::npos);
     EXPECT_EQ(environment.find("PGPASSWORD"), std::string::npos);
     EXPECT_NE(environment.find("PENROSTER_PRINT_QUEUE=labels\n"), std::string::npos);
+    EXPECT_NE(environment.find("PATH="), std::string::npos);
+}
+
+// The sheet printer's command is started by the same piece, with the same environment.
+TEST_F(Printer, TheSheetPrintersCommandDoesNotSeeThemEither) {
+    setenv("PENROSTER_STORE", "postgresql://office:secret@server/lists", 1);
+    setenv("PGPASSWORD", "secret", 1);
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    const pid_t pid = shell_command_start("env > " + quoted("ENV.TXT"), input);
+    ::close(input);
+    unsetenv("PENROSTER_STORE");
+    unsetenv("PGPASSWORD");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(shell_command_wait(pid, 10000), 1);
+    const std::string environment = read_file("ENV.TXT");
+    EXPECT_EQ(environment.find("secret"), std::string::npos) << environment;
     EXPECT_NE(environment.find("PATH="), std::string::npos);
 }
 
