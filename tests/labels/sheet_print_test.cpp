@@ -29,6 +29,7 @@
 #include "platform/machine/printer.h"
 #include "platform/machine/sheet_templates.h"
 #include "support/program_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -119,26 +120,6 @@ std::vector<uint8_t> numbered(int n, const char* company = "Acme Tools") {
     field_set(r.data(), kZip, "66212");
     return r;
 }
-
-// An environment variable set for one test and put back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 class SheetPrinting : public ProgramFixture {
 protected:
