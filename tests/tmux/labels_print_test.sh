@@ -10,14 +10,7 @@ penroster_setup labels "$1"
 
 first_start "PENROSTER_PRINTER='$home/labels.out'"
 
-# A new list and three contacts: Last, First, Company.
-new_list CLIENTS "Label road"
-for contact in "Smith|Anna|" "Jones|Bob|Acme Corp" "Brown|Cy|"; do
-  IFS='|' read -r last first company <<<"$contact"
-  add_contact "$last" "$first" ${company:+"$company"}
-done
-keys Escape
-expect "RECORDS  3"
+three_contacts_list CLIENTS "Label road"
 
 # Design: F5 twice gives 3 across; Esc shows it in the status panel.
 keys d

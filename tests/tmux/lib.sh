@@ -85,6 +85,18 @@ add_contact() {
   keys F7
   sleep 0.3
 }
+# From the main menu with no list loaded: a new list NAME with the comment COMMENT and three
+# contacts (Last, First, Company: Smith Anna; Jones Bob Acme Corp; Brown Cy), back at the main
+# menu with RECORDS 3.
+three_contacts_list() {
+  new_list "$1" "$2"
+  for contact in "Smith|Anna|" "Jones|Bob|Acme Corp" "Brown|Cy|"; do
+    IFS='|' read -r last first company <<<"$contact"
+    add_contact "$last" "$first" ${company:+"$company"}
+  done
+  keys Escape
+  expect "RECORDS  3"
+}
 # From the main menu: the list NAME loaded from the Files menu.
 open_list() {
   keys f

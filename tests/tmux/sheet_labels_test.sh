@@ -12,13 +12,7 @@ penroster_setup sheets "$1"
 
 first_start "PENROSTER_PRINTER='pdf:$home/labels.pdf' PENROSTER_SHEET=5160"
 
-new_list CLIENTS "Sheet road"
-for contact in "Smith|Anna|" "Jones|Bob|Acme Corp" "Brown|Cy|"; do
-  IFS='|' read -r last first company <<<"$contact"
-  add_contact "$last" "$first" ${company:+"$company"}
-done
-keys Escape
-expect "RECORDS  3"
+three_contacts_list CLIENTS "Sheet road"
 
 keys p
 expect "PRINT"
